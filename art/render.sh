@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Renders the SVG sources in art/ to the PNG/ICO/JPEG files the modules load, and copies them
+# into each module's assets folder. The rendered files are committed; run this after editing a source.
+# Sizes are twice the display size so the images stay sharp on 2x screens.
+set -euo pipefail
+
+art="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$art")"
+qr_text="http://127.0.0.1:18080/site/microprogram"
+
+ensure_tools() {
+  local missing=()
+  command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
+  command -v qrencode >/dev/null || missing+=(qrencode)
+  command -v convert >/dev/null || missing+=(imagemagick)
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y "${missing[@]}" || { $sudo apt-get update && $sudo apt-get install -y "${missing[@]}"; }
+}
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+# svg name, width, height (pixels of the rendered file).
+render() {
+  rsvg-convert --width "$2" --height "$3" "$art/$1.svg" --output "$out/$1.png"
+}
+
+# Copies a rendered file into one or more module asset folders, e.g. place app.png home shell.
+place() {
+  local file="$1"; shift
+  local module
+  for module in "$@"; do
+    mkdir -p "$root/src/$module/assets"
+    cp "$out/$file" "$root/src/$module/assets/$file"
+  done
+}
+
+ensure_tools
+
+render tallyra 960 640;        place tallyra.png shell
+render logo 282 80;            place logo.png account
+render app 96 96;              place app.png home shell
+for icon in law auditcase bizz microprogram ocr asr textdiff blockchain; do
+  render "$icon" 96 96
+  place "$icon.png" home
+done
+place auditcase.png forensics
+render bima 600 600;           place bima.png home
+render notimg 200 200;         place notimg.png forensics
+render voice_blue 96 96;       place voice_blue.png transcription
+render word 64 64;             place word.png transcription
+render delete 64 64;           place delete.png transcription
+
+# Favicon: each size drawn from the vector source rather than scaled from one bitmap.
+ico_parts=()
+for size in 16 32 48 64 128; do
+  rsvg-convert --width "$size" --height "$size" "$art/favicon.svg" --output "$out/favicon-$size.png"
+  ico_parts+=("$out/favicon-$size.png")
+done
+convert "${ico_parts[@]}" "$out/favicon.ico"
+place favicon.ico home
+
+# QR code: whole pixels per module (no blurred edges), then white padding up to 560x560.
+modules="$(qrencode -l M -s 1 -m 4 -o - "$qr_text" | identify -format '%w' -)"
+qrencode -l M -s $((560 / modules)) -m 4 -o "$out/mqr.png" "$qr_text"
+convert "$out/mqr.png" -background white -gravity center -extent 560x560 \
+  -colorspace sRGB -type TrueColor -strip -quality 95 "$out/mqr.jpeg"
+place mqr.jpeg home
+
+echo "Rendered into $root/src/*/assets"
