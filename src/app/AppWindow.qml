@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tallyra.Shell
+
+// The application window: one navigation stack under the overlay host.
+ApplicationWindow {
+    id: window
+    objectName: "appWindow"
+    title: "Tallyra"
+    width: 1100
+    height: 760
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+
+    Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
+    Material.foreground: ThemeModel.themeData.textColor
+    Material.accent: Material.Blue
+    Material.primary: Material.Blue
+
+    // Route name -> screen, in table order. Every navigation by name resolves here.
+    readonly property var appRouters: ({
+        "/": splashScreen,
+    })
+
+    Component { id: splashScreen; SplashScreen {} }
+
+    function pushRoute(route) {
+        const screen = appRouters[route]
+        if (!screen) {
+            console.warn("Navigation to an unknown route:", route)
+            return null
+        }
+        return stack.push(screen)
+    }
+
+    StackView {
+        id: stack
+        objectName: "navigationStack"
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: window.pushRoute("/")
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(route) { window.pushRoute(route) }
+    }
+
+    FeedbackHost {
+        anchors.fill: parent
+        z: 1
+    }
+}

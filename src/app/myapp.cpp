@@ -1,0 +1,86 @@
+#include "myapp.h"
+
+#include "deployment.h"
+#include "localization.h"
+#include "thememodel.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QNetworkProxyFactory>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTextStream>
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::applyApplicationSettings(QGuiApplication &app)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Tallyra"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallyra"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tallyra"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.116"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Tallyra/Shell/assets/app.png")));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    // One locale, English (United States), with our replacement labels.
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(locale);
+    const CloudAppLocalizationDelegate delegate;
+    if (delegate.isSupported(locale))
+        QCoreApplication::installTranslator(delegate.load(locale, &app));
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+QString MyApp::configure(QGuiApplication &app)
+{
+    applyApplicationSettings(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tallyra desktop client"));
+    parser.addHelpOption();
+    const QCommandLineOption deploymentOption(
+        QStringLiteral("deployment"), QStringLiteral("Read the deployment settings from <file>."),
+        QStringLiteral("file"));
+    parser.addOption(deploymentOption);
+    if (!parser.parse(app.arguments()))
+        return parser.errorText();
+    if (parser.isSet(QStringLiteral("help"))) {
+        return parser.helpText();
+    }
+
+    const bool named = parser.isSet(deploymentOption);
+    const QString path = named ? parser.value(deploymentOption)
+                               : QDir(QGuiApplication::applicationDirPath()).filePath(Deployment::kFileName);
+    if (const QString error = Deployment::load(path, named); !error.isEmpty())
+        return error;
+    return {};
+}
+
+void MyApp::loadWindow(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Qt 6.4 has no loadFromModule: the window is loaded by its resource address.
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tallyra/App/AppWindow.qml")));
+}
+
+bool MyApp::start(QGuiApplication &app)
+{
+    if (const QString error = configure(app); !error.isEmpty()) {
+        QTextStream(stderr) << error << '\n';
+        return false;
+    }
+    m_engine = new QQmlApplicationEngine(this);
+    QObject::connect(m_engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    loadWindow(*m_engine);
+    return !m_engine->rootObjects().isEmpty();
+}

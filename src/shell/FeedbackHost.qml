@@ -1,0 +1,32 @@
+import QtQuick
+import Tallyra.Shell
+import QtQuick.Controls
+
+// Draws the application's overlay and opens the alerts and confirmations that Feedback asks for.
+Item {
+    id: host
+    objectName: "feedbackHost"
+
+    LoadingOverlay { anchors.fill: parent }
+
+    Component { id: alertComponent; AlertDialog {} }
+    Component { id: confirmComponent; ConfirmDialog {} }
+
+    Connections {
+        target: Feedback
+        function onAlertRequested(title, content, image) {
+            const dialog = alertComponent.createObject(Overlay.overlay, {
+                titleText: title, contentText: content, image: image })
+            dialog.closed.connect(() => dialog.destroy())
+            dialog.open()
+        }
+        function onConfirmRequested(id, text) {
+            const dialog = confirmComponent.createObject(Overlay.overlay, { contentText: text })
+            dialog.closed.connect(() => {
+                Feedback.confirmClosed(id, dialog.confirmed)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+    }
+}

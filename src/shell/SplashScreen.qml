@@ -1,0 +1,26 @@
+import QtQuick
+import Tallyra.Shell
+import QtQuick.Controls
+
+// The start route: the product image on brand blue, then the start-up decision.
+Page {
+    id: root
+    objectName: "splashScreen"
+    background: Rectangle { color: "#3399FF" }
+
+    Image {
+        objectName: "splashImage"
+        anchors.centerIn: parent
+        source: "assets/tallyra.png"
+        // Natural size, scaled down with its proportions only when the window is smaller.
+        width: Math.min(implicitWidth / 2, root.width)
+        height: Math.min(implicitHeight / 2, root.height)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Tallyra"
+    }
+
+    SplashState { id: state }
+    Component.onCompleted: state.jump()
+}

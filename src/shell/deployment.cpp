@@ -1,0 +1,63 @@
+#include "deployment.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+
+namespace {
+Deployment::Settings &current()
+{
+    static Deployment::Settings settings;
+    return settings;
+}
+} // namespace
+
+QString Deployment::load(const QString &path, bool mustExist)
+{
+    QFile file(path);
+    if (!file.exists())
+        return mustExist ? QStringLiteral("Deployment settings file not found: %1").arg(path) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read deployment settings file %1: %2").arg(path, file.errorString());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return QStringLiteral("Cannot parse deployment settings file %1: %2")
+            .arg(path, error.error != QJsonParseError::NoError ? error.errorString()
+                                                                 : QStringLiteral("not a JSON object"));
+    const QJsonObject object = doc.object();
+    Settings settings;
+    const std::pair<const char *, QString *> keys[] = {
+        {"saasBaseUrl", &settings.saasBaseUrl},         {"lawApiBaseUrl", &settings.lawApiBaseUrl},
+        {"cloudSiteBaseUrl", &settings.cloudSiteBaseUrl}, {"makerSiteUrl", &settings.makerSiteUrl},
+        {"partnerConfirmUrl", &settings.partnerConfirmUrl},
+    };
+    for (const auto &[key, target] : keys) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined())
+            continue;
+        if (!value.isString())
+            return QStringLiteral("Cannot parse deployment settings file %1: \"%2\" must be a text")
+                .arg(path, QLatin1String(key));
+        *target = value.toString();
+    }
+    current() = settings;
+    return {};
+}
+
+const Deployment::Settings &Deployment::settings()
+{
+    return current();
+}
+
+void Deployment::setSettings(const Settings &settings)
+{
+    current() = settings;
+}
+
+Deployment *Deployment::create(QQmlEngine *, QJSEngine *)
+{
+    return new Deployment();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The remote parties' addresses: fixed settings of the deployment, read once at start from
+// a JSON file beside the program (or the one named on the command line). Never edited at
+// run time and never put in the preferences store.
+class Deployment : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString saasBaseUrl READ saasBaseUrl CONSTANT)
+    Q_PROPERTY(QString lawApiBaseUrl READ lawApiBaseUrl CONSTANT)
+    Q_PROPERTY(QString cloudSiteBaseUrl READ cloudSiteBaseUrl CONSTANT)
+    Q_PROPERTY(QString makerSiteUrl READ makerSiteUrl CONSTANT)
+    Q_PROPERTY(QString partnerConfirmUrl READ partnerConfirmUrl CONSTANT)
+public:
+    struct Settings {
+        QString saasBaseUrl = QStringLiteral("https://cloud.tallyra.example");
+        QString lawApiBaseUrl = QStringLiteral("https://law.tallyra.example");
+        QString cloudSiteBaseUrl = QStringLiteral("https://www.tallyra.example");
+        QString makerSiteUrl = QStringLiteral("https://www.orvane.example");
+        QString partnerConfirmUrl = QStringLiteral("https://confirm.dovrelle.example/#/home");
+    };
+
+    static inline const QString kFileName = QStringLiteral("tallyra-deployment.json");
+
+    // Reads path over the built-in defaults. A missing file keeps the defaults when
+    // mustExist is false; an unreadable or malformed file is an error naming the file.
+    // Returns "" or the error text.
+    static QString load(const QString &path, bool mustExist);
+    static const Settings &settings();
+    // Tests point the program at their own servers.
+    static void setSettings(const Settings &settings);
+
+    static Deployment *create(QQmlEngine *, QJSEngine *);
+
+    QString saasBaseUrl() const { return settings().saasBaseUrl; }
+    QString lawApiBaseUrl() const { return settings().lawApiBaseUrl; }
+    QString cloudSiteBaseUrl() const { return settings().cloudSiteBaseUrl; }
+    QString makerSiteUrl() const { return settings().makerSiteUrl; }
+    QString partnerConfirmUrl() const { return settings().partnerConfirmUrl; }
+
+private:
+    using QObject::QObject;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "httpreply.h"
+#include "multipartform.h"
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// Members of a JSON object in the order they are to be sent (QJsonObject sorts them).
+using JsonMembers = QList<std::pair<QString, QJsonValue>>;
+QByteArray serializeJsonMembers(const JsonMembers &members);
+
+struct DioOptions {
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds receiveTimeout{30000};
+    // Headers sent with every request of this client (e.g. the transcription service's
+    // "Authorization"); "Content-Type" is handled per request, never set here.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+// The HTTP client. One shared instance carries the program's JSON requests; a caller that
+// needs its own headers (the transcription client) makes a short-lived one.
+// No retry and no logging: a transport failure reaches the caller as HttpReply::error.
+class DioUtil : public QObject
+{
+    Q_OBJECT
+public:
+    using Progress = std::function<void(qint64 sent, qint64 total)>;
+
+    explicit DioUtil(DioOptions options = {}, QObject *parent = nullptr);
+    ~DioUtil() override;
+
+    static DioUtil *getInstance();
+
+    const DioOptions &options() const { return m_options; }
+
+    QCoro::Task<HttpReply> get(QUrl url);
+    // A JSON object body with its members in the given order, "Content-Type: application/json".
+    QCoro::Task<HttpReply> post(QUrl url, JsonMembers data);
+    // multipart/form-data; the form's files must be open (MultipartForm::openFiles).
+    QCoro::Task<HttpReply> post(QUrl url, MultipartForm form, Progress onUploadProgress = {});
+    // DELETE without a body; like POST it carries "Content-Type: application/json".
+    QCoro::Task<HttpReply> deleteResource(QUrl url);
+
+private:
+    QNetworkRequest makeRequest(const QUrl &url) const;
+    QCoro::Task<HttpReply> finish(QNetworkReply *reply, Progress onUploadProgress = {});
+
+    DioOptions m_options;
+    QNetworkAccessManager *m_nam;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The one loading overlay / toast of the application and the alert and confirmation
+// dialogs. C++ and QML both call it; the window's FeedbackHost draws what it holds.
+class Feedback : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(OverlayKind overlay READ overlay NOTIFY overlayChanged)
+    Q_PROPERTY(QString overlayText READ overlayText NOTIFY overlayChanged)
+    // Increases each time an overlay replaces another at once (no fade between them).
+    Q_PROPERTY(int overlaySerial READ overlaySerial NOTIFY overlayChanged)
+    Q_PROPERTY(qint64 progressSent READ progressSent NOTIFY progressChanged)
+    Q_PROPERTY(qint64 progressTotal READ progressTotal NOTIFY progressChanged)
+public:
+    enum OverlayKind { None, Loading, Toast };
+    Q_ENUM(OverlayKind)
+
+    static inline const QString kDefaultStatus = QStringLiteral("正在获取数据，请稍候...");
+    static inline const QString kSubmitStatus = QStringLiteral("正在提交数据，请稍候...");
+    static inline const QString kDraftChangedToast = QStringLiteral("底稿信息已更改，请重新刷新项目列表");
+    static constexpr int kToastMilliseconds = 2000;
+
+    static Feedback *instance();
+    static Feedback *create(QQmlEngine *, QJSEngine *);
+
+    OverlayKind overlay() const { return m_overlay; }
+    QString overlayText() const { return m_overlayText; }
+    int overlaySerial() const { return m_serial; }
+    qint64 progressSent() const { return m_sent; }
+    qint64 progressTotal() const { return m_total; }
+
+    Q_INVOKABLE void showLoading(const QString &status = kDefaultStatus);
+    Q_INVOKABLE void showToast(const QString &text = kDraftChangedToast);
+    Q_INVOKABLE void dismissLoading();
+    // Upload progress under the loading overlay's status (total 0 hides it).
+    void setProgress(qint64 sent, qint64 total);
+    // "3.2 MB / 10.0 MB (32%)"
+    Q_INVOKABLE static QString progressText(qint64 sent, qint64 total);
+
+    // image: a URL of an image resource, empty for none.
+    Q_INVOKABLE void showAlert(const QString &title, const QString &content, const QUrl &image = {});
+    void showConfirm(const QString &text, std::function<void()> onConfirm);
+    Q_INVOKABLE void showConfirm(const QString &text, const QJSValue &onConfirm);
+
+    // Called by the dialog host once the confirmation dialog has closed.
+    Q_INVOKABLE void confirmClosed(int id, bool confirmed);
+
+Q_SIGNALS:
+    void overlayChanged();
+    void progressChanged();
+    void alertRequested(const QString &title, const QString &content, const QUrl &image);
+    void confirmRequested(int id, const QString &text);
+
+private:
+    explicit Feedback(QObject *parent = nullptr);
+    void setOverlay(OverlayKind kind, const QString &text);
+
+    OverlayKind m_overlay = None;
+    QString m_overlayText;
+    int m_serial = 0;
+    qint64 m_sent = 0;
+    qint64 m_total = 0;
+    int m_toastTimer = 0;
+    int m_nextConfirm = 1;
+    QHash<int, std::function<void()>> m_confirms;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+};

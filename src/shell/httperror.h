@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The one failure type of every remote call. It travels from the HTTP client to the
+// caller unchanged; callers decide what (if anything) the user sees.
+struct HttpError {
+    enum class Kind {
+        Connection, // no connection could be made, or it broke off
+        Timeout,    // connecting took longer than the connect limit, or reply data stalled
+        Status,     // the server answered with a status outside 200-299
+        Cancelled,  // the request was aborted by the program
+    };
+
+    Kind kind = Kind::Connection;
+    int status = 0; // the HTTP status, when the server answered
+    QString message;
+
+    // Which limit fired, for Kind::Timeout.
+    enum class Limit { None, Connect, Receive };
+    Limit limit = Limit::None;
+};

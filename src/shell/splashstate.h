@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class Preferences;
+
+// The start-up decision: after a short pause, the home screen when an account is stored,
+// the login screen otherwise. No request is made; token renewal happens when a tool needs it.
+class SplashState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    static constexpr int kDelayMs = 500;
+
+    using QObject::QObject;
+    ~SplashState() override;
+
+    Q_INVOKABLE void jump();
+
+    // "/home" when both the stored user name and token are non-empty, else "/login";
+    // empty when the store cannot be read (the splash screen then stays).
+    static QCoro::Task<QString> startRoute(Preferences *preferences);
+
+private:
+    int m_timer = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// A theme definition: Material light or dark with the body and display text colour.
+struct ThemeData {
+    Q_GADGET
+    Q_PROPERTY(bool dark MEMBER dark CONSTANT)
+    Q_PROPERTY(QColor textColor MEMBER textColor CONSTANT)
+public:
+    bool dark = false;
+    QColor textColor;
+    bool operator==(const ThemeData &) const = default;
+};
+
+// The current colour theme. Not stored: every start begins light.
+class ThemeModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(ThemeData themeData READ themeData NOTIFY themeChanged)
+    Q_PROPERTY(QString themeName READ themeName NOTIFY themeChanged)
+    Q_PROPERTY(ThemeType themeType READ themeType NOTIFY themeChanged)
+public:
+    enum ThemeType { Light, Dark };
+    Q_ENUM(ThemeType)
+
+    static const ThemeData &lightTheme();
+    static const ThemeData &darkTheme();
+
+    explicit ThemeModel(QObject *parent = nullptr);
+    static ThemeModel *instance();
+    static ThemeModel *create(QQmlEngine *, QJSEngine *);
+
+    ThemeData themeData() const { return m_type == Dark ? darkTheme() : lightTheme(); }
+    QString themeName() const { return m_type == Dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+    ThemeType themeType() const { return m_type; }
+
+    Q_INVOKABLE void toggleTheme();
+
+Q_SIGNALS:
+    void themeChanged();
+
+private:
+    ThemeType m_type = Light;
+};

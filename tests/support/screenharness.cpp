@@ -1,0 +1,129 @@
+#include "screenharness.h"
+
+#include "myapp.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ScreenHarness::ScreenHarness(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    delete m_engine;
+}
+
+bool ScreenHarness::load()
+{
+    static bool configured = false;
+    if (!configured) {
+        // The program's application-wide settings; tests set Deployment themselves.
+        MyApp::applyApplicationSettings(*qGuiApp);
+        configured = true;
+    }
+    m_engine = new QQmlApplicationEngine();
+    MyApp::loadWindow(*m_engine);
+    QQuickWindow *w = window();
+    if (!w)
+        return false;
+    w->show();
+    return QTest::qWaitForWindowExposed(w);
+}
+
+QQuickWindow *ScreenHarness::window() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+QQuickItem *ScreenHarness::find(const QString &objectName) const
+{
+    QQuickWindow *w = window();
+    return w ? findVisible(w->contentItem()->parentItem() ? w->contentItem()->parentItem() : w->contentItem(),
+                           objectName)
+             : nullptr;
+}
+
+QObject *ScreenHarness::findObject(const QString &objectName) const
+{
+    QQuickWindow *w = window();
+    return w ? w->findChild<QObject *>(objectName) : nullptr;
+}
+
+QQuickItem *ScreenHarness::currentScreen() const
+{
+    QObject *stack = findObject(QStringLiteral("navigationStack"));
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+int ScreenHarness::stackDepth() const
+{
+    QObject *stack = findObject(QStringLiteral("navigationStack"));
+    return stack ? stack->property("depth").toInt() : 0;
+}
+
+bool ScreenHarness::click(const QString &objectName)
+{
+    return click(find(objectName));
+}
+
+bool ScreenHarness::click(QQuickItem *item)
+{
+    if (!item || !window())
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+void ScreenHarness::typeText(const QString &text)
+{
+    // Key events carrying the text, so that any script (Chinese included) can be typed.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QGuiApplication::sendEvent(window(), &press);
+        QGuiApplication::sendEvent(window(), &release);
+    }
+}
+
+void ScreenHarness::pressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window(), Qt::Key(key), modifiers);
+}
+
+bool ScreenHarness::setText(const QString &objectName, const QString &text)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        return false;
+    item->forceActiveFocus();
+    item->setProperty("text", QString());
+    typeText(text);
+    return item->property("text").toString() == text;
+}
