@@ -139,7 +139,8 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadPr
             [activity, &onUploadProgress](qint64 sent, qint64 total) {
                 if (sent > 0)
                     activity();
-                if (onUploadProgress)
+                // Qt closes with (0, 0) once the reply is done; that is no progress to show.
+                if (onUploadProgress && total > 0)
                     onUploadProgress(sent, total);
             });
     connectTimer.start(m_options.connectTimeout);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -87,3 +88,4 @@ private:
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection *> m_connections;
 };
+Q_DECLARE_METATYPE(ScriptedReply)
