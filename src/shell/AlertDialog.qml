@@ -1,6 +1,7 @@
 import QtQuick
 import Tallyra.Shell
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // Alert: a bold title (optionally after a round 40x40 image), plain text and one button.
@@ -12,10 +13,12 @@ Dialog {
     property url image
 
     modal: true
+    // Created at run time, so the window's theme is applied here explicitly.
+    Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
+    Material.foreground: ThemeModel.themeData.textColor
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)
-    Accessible.name: titleText
 
     header: RowLayout {
         spacing: 0

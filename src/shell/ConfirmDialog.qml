@@ -1,5 +1,7 @@
 import QtQuick
+import Tallyra.Shell
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // Confirmation: "确认" with the question and the buttons "确定" and "取消".
 Dialog {
@@ -10,9 +12,11 @@ Dialog {
 
     title: "确认"
     modal: true
+    // Created at run time, so the window's theme is applied here explicitly.
+    Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
+    Material.foreground: ThemeModel.themeData.textColor
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
-    Accessible.name: "确认"
 
     Label {
         objectName: "confirmContent"

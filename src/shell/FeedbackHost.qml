@@ -15,13 +15,13 @@ Item {
     Connections {
         target: Feedback
         function onAlertRequested(title, content, image) {
-            const dialog = alertComponent.createObject(Overlay.overlay, {
+            const dialog = alertComponent.createObject(host, {
                 titleText: title, contentText: content, image: image })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
         function onConfirmRequested(id, text) {
-            const dialog = confirmComponent.createObject(Overlay.overlay, { contentText: text })
+            const dialog = confirmComponent.createObject(host, { contentText: text })
             dialog.closed.connect(() => {
                 Feedback.confirmClosed(id, dialog.confirmed)
                 dialog.destroy()

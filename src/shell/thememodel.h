@@ -11,6 +11,7 @@ class QJSEngine;
 // A theme definition: Material light or dark with the body and display text colour.
 struct ThemeData {
     Q_GADGET
+    QML_VALUE_TYPE(themeData)
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     Q_PROPERTY(QColor textColor MEMBER textColor CONSTANT)
 public:

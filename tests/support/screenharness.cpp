@@ -1,12 +1,16 @@
 #include "screenharness.h"
 
 #include "myapp.h"
+#include "thememodel.h"
+
+#include <tallyra_qmlplugins.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -126,4 +130,14 @@ bool ScreenHarness::setText(const QString &objectName, const QString &text)
     item->setProperty("text", QString());
     typeText(text);
     return item->property("text").toString() == text;
+}
+
+void ScreenHarness::screenshot(const QString &name) const
+{
+    const QString dir = qEnvironmentVariable("TALLYRA_SHOT_DIR");
+    if (dir.isEmpty() || !window())
+        return;
+    QTest::qWait(400); // let transitions settle
+    const QString theme = ThemeModel::instance()->themeName();
+    window()->grabWindow().save(dir + u'/' + name + u'-' + theme + QStringLiteral(".png"));
 }

@@ -34,6 +34,10 @@ public:
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool setText(const QString &objectName, const QString &text);
 
+    // Saves the window as <TALLYRA_SHOT_DIR>/<name>.png when that variable is set (run the test
+    // under Xvfb with QT_QPA_PLATFORM=xcb to see Material as users do); otherwise does nothing.
+    void screenshot(const QString &name) const;
+
 private:
     QQmlApplicationEngine *m_engine = nullptr;
 };

@@ -1,0 +1,145 @@
+#include "feedback.h"
+#include "thememodel.h"
+#include "screenharness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// The overlay and the dialogs as the real window draws them.
+class TestShellScreens : public QObject
+{
+    Q_OBJECT
+    ScreenHarness *m_screens = nullptr;
+
+    QObject *openDialog(const QString &name) const
+    {
+        // Closed dialogs may linger until their deferred deletion.
+        const auto objects = m_screens->window()->findChildren<QObject *>(name);
+        for (QObject *dialog : objects) {
+            if (dialog->property("visible").toBool())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void initTestCase()
+    {
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QVERIFY(m_screens->find("splashScreen"));
+        QCOMPARE(m_screens->window()->title(), QString("Tallyra"));
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        if ((ThemeModel::instance()->themeName() == "dark") != dark)
+            ThemeModel::instance()->toggleTheme();
+    }
+
+    void alertWithoutImage()
+    {
+        Feedback::instance()->showAlert("提示", "请输入完整信息");
+        QTRY_VERIFY(openDialog("alertDialog"));
+        QQuickItem *title = m_screens->find("alertTitle");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QString("提示"));
+        QVERIFY(title->property("font").value<QFont>().bold());
+        QVERIFY(!m_screens->find("alertImage"));
+        QCOMPARE(m_screens->find("alertContent")->property("text").toString(), QString("请输入完整信息"));
+        m_screens->screenshot("shell-alert");
+        QVERIFY(m_screens->click("alertOk"));
+        QTRY_VERIFY(!openDialog("alertDialog"));
+    }
+
+    void alertWithImage()
+    {
+        Feedback::instance()->showAlert("用户信息", "用户名: 张三", QUrl("qrc:/qt/qml/Tallyra/Shell/assets/app.png"));
+        QTRY_VERIFY(openDialog("alertDialog"));
+        QQuickItem *image = m_screens->find("alertImage");
+        QVERIFY(image);
+        QCOMPARE(image->width(), 40.0);
+        QCOMPARE(image->height(), 40.0);
+        QVERIFY(image->mapToScene({0, 0}).x() < m_screens->find("alertTitle")->mapToScene({0, 0}).x());
+        m_screens->screenshot("shell-alert-image");
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog("alertDialog"));
+    }
+
+    void confirmation_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("确定") << "ok" << 1;
+        QTest::newRow("取消") << "cancel" << 0;
+        QTest::newRow("Escape") << "escape" << 0;
+        QTest::newRow("click outside") << "outside" << 0;
+    }
+
+    void confirmation()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, calls);
+        int called = 0;
+        bool openWhenCalled = true;
+        Feedback::instance()->showConfirm("您是否要退出Tallyra应用？", [&] {
+            ++called;
+            openWhenCalled = openDialog("confirmDialog") != nullptr;
+        });
+        QTRY_VERIFY(openDialog("confirmDialog"));
+        QCOMPARE(m_screens->find("confirmContent")->property("text").toString(), QString("您是否要退出Tallyra应用？"));
+        if (how == "ok")
+            m_screens->screenshot("shell-confirm");
+        if (how == "ok")
+            QVERIFY(m_screens->click("confirmOk"));
+        else if (how == "cancel")
+            QVERIFY(m_screens->click("confirmCancel"));
+        else if (how == "escape")
+            m_screens->pressKey(Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_screens->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(!openDialog("confirmDialog"));
+        QTest::qWait(50);
+        QCOMPARE(called, calls);
+        if (calls)
+            QVERIFY(!openWhenCalled); // called after the dialog closed
+    }
+
+    void overlayShowsStatusAndProgress()
+    {
+        Feedback::instance()->showLoading(Feedback::kSubmitStatus);
+        QTRY_VERIFY(m_screens->find("loadingOverlay"));
+        QCOMPARE(m_screens->find("overlayText")->property("text").toString(), QString("正在提交数据，请稍候..."));
+        QVERIFY(m_screens->find("overlayIndicator"));
+        QVERIFY(!m_screens->find("overlayProgress"));
+        Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
+        QTRY_VERIFY(m_screens->find("overlayProgress"));
+        QCOMPARE(m_screens->find("overlayProgressText")->property("text").toString(), QString("25.0 MB / 100.0 MB (25%)"));
+        m_screens->screenshot("shell-loading-progress");
+        Feedback::instance()->dismissLoading();
+        // Fades out over 200 ms.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 1000);
+    }
+
+    void toastHasNoIndicator()
+    {
+        Feedback::instance()->showToast();
+        QTRY_VERIFY(m_screens->find("loadingOverlay"));
+        QVERIFY(!m_screens->find("overlayIndicator"));
+        QCOMPARE(m_screens->find("overlayText")->property("text").toString(), QString("底稿信息已更改，请重新刷新项目列表"));
+        m_screens->screenshot("shell-toast");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 3000);
+    }
+};
+
+QTEST_MAIN(TestShellScreens)
+#include "tst_shellscreens.moc"

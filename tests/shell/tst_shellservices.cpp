@@ -1,0 +1,276 @@
+#include "deployment.h"
+#include "feedback.h"
+#include "localization.h"
+#include "platform.h"
+#include "preferences.h"
+#include "secretstore.h"
+#include "splashstate.h"
+#include "thememodel.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+// Receives browser launches instead of a real browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestShellServices : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void timerDefaultsToOneSecond()
+    {
+        int fired = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const int handle = Platform::instance()->setTimeout([&] { ++fired; });
+        QVERIFY(handle != 0);
+        QTest::qWait(800);
+        QCOMPARE(fired, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 1000);
+        QVERIFY(clock.elapsed() >= 1000);
+        // Clearing a fired timer, an unknown one or "no timer" changes nothing.
+        Platform::instance()->clearTimeout(handle);
+        Platform::instance()->clearTimeout(0);
+        Platform::instance()->clearTimeout(987654);
+        QTest::qWait(50);
+        QCOMPARE(fired, 1);
+    }
+
+    void clearedTimerNeverFires()
+    {
+        int fired = 0;
+        const int handle = Platform::instance()->setTimeout([&] { ++fired; }, 50);
+        Platform::instance()->clearTimeout(handle);
+        QTest::qWait(150);
+        QCOMPARE(fired, 0);
+    }
+
+    void desktopAndMobile()
+    {
+        QVERIFY(Platform::isDesktop());
+        QVERIFY(!Platform::isMobile());
+    }
+
+    void launcherOpensTheAddressUnchanged()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        const QUrl url("https://cloud.example/cloud-service/ocr/no-layout?access_token=a%2Bb");
+        const LaunchResult result = QCoro::waitFor(Platform::launcherToWeb(url));
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(result.ok());
+        QCOMPARE(catcher.urls, QList<QUrl>{url});
+    }
+
+    void launcherFailureTexts_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cannot launch") << QUrl() << QString("Could not launch ");
+        QTest::newRow("launch refused, token cut")
+            << QUrl("tallyra-nohandler://cloud.example/cloud-service/text-compare/no-layout?access_token=SECRET")
+            << QString("Launch failed: tallyra-nohandler://cloud.example/cloud-service/text-compare/no-layout");
+    }
+
+    void launcherFailureTexts()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, expected);
+        const LaunchResult result = QCoro::waitFor(Platform::launcherToWeb(url));
+        QCOMPARE(result.error, expected);
+        QVERIFY(!result.error.contains("SECRET"));
+        QVERIFY(!result.error.contains("access_token"));
+    }
+
+    void webAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("http") << "http://a.example/x" << true;
+        QTest::newRow("https upper") << "HTTPS://a.example/x" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+        QTest::newRow("relative") << "/result/1.docx" << false;
+    }
+
+    void webAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, web);
+        QCOMPARE(Platform::isWebAddress(QUrl(url)), web);
+    }
+
+    void overlayReplacesAndOneDismissRemoves()
+    {
+        Feedback *feedback = Feedback::instance();
+        feedback->showLoading();
+        QCOMPARE(feedback->overlay(), Feedback::Loading);
+        QCOMPARE(feedback->overlayText(), QString("正在获取数据，请稍候..."));
+        const int serial = feedback->overlaySerial();
+        feedback->showLoading(Feedback::kSubmitStatus);
+        QCOMPARE(feedback->overlayText(), QString("正在提交数据，请稍候..."));
+        QCOMPARE(feedback->overlaySerial(), serial + 1); // replaced at once
+        feedback->setProgress(5, 10);
+        QCOMPARE(feedback->progressTotal(), qint64(10));
+        QCOMPARE(Feedback::progressText(5 * 1048576, 10 * 1048576), QString("5.0 MB / 10.0 MB (50%)"));
+        feedback->dismissLoading();
+        QCOMPARE(feedback->overlay(), Feedback::None);
+        QCOMPARE(feedback->progressTotal(), qint64(0));
+        feedback->dismissLoading(); // nothing shown: nothing happens
+        QCOMPARE(feedback->overlay(), Feedback::None);
+    }
+
+    void toastGoesByItself()
+    {
+        Feedback *feedback = Feedback::instance();
+        feedback->showToast();
+        QCOMPARE(feedback->overlay(), Feedback::Toast);
+        QCOMPARE(feedback->overlayText(), QString("底稿信息已更改，请重新刷新项目列表"));
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->overlay(), Feedback::None, 3000);
+    }
+
+    void confirmationCallsBackOnceOnlyWhenConfirmed()
+    {
+        Feedback *feedback = Feedback::instance();
+        QSignalSpy requests(feedback, &Feedback::confirmRequested);
+        int confirmed = 0;
+        feedback->showConfirm("您是否要退出Tallyra应用？", [&] { ++confirmed; });
+        feedback->showConfirm("second", [&] { confirmed += 100; });
+        QCOMPARE(requests.count(), 2);
+        const int first = requests[0][0].toInt();
+        const int second = requests[1][0].toInt();
+        feedback->confirmClosed(second, false); // "取消" or a click outside
+        feedback->confirmClosed(first, true);
+        feedback->confirmClosed(first, true); // a second close of the same dialog
+        QCOMPARE(confirmed, 1);
+    }
+
+    void themeToggles()
+    {
+        ThemeModel model;
+        QCOMPARE(model.themeName(), QString("light"));
+        QCOMPARE(model.themeType(), ThemeModel::Light);
+        QCOMPARE(model.themeData().textColor, QColor(Qt::black));
+        QSignalSpy changed(&model, &ThemeModel::themeChanged);
+        model.toggleTheme();
+        QCOMPARE(model.themeName(), QString("dark"));
+        QCOMPARE(model.themeType(), ThemeModel::Dark);
+        QVERIFY(model.themeData().dark);
+        QCOMPARE(model.themeData().textColor, QColor(Qt::white));
+        model.toggleTheme();
+        QCOMPARE(model.themeName(), QString("light"));
+        QCOMPARE(model.themeData(), ThemeModel::lightTheme());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void localization()
+    {
+        const CloudAppLocalizationDelegate delegate;
+        QVERIFY(delegate.isSupported(QLocale(QLocale::English, QLocale::UnitedStates)));
+        QVERIFY(delegate.isSupported(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+        QVERIFY(!delegate.isSupported(QLocale(QLocale::Chinese, QLocale::China)));
+        QCOMPARE(delegate.toString(), QString("CloudAppLocalization.delegate(en_US)"));
+
+        std::unique_ptr<CloudAppLocalization> labels(delegate.load(QLocale(QLocale::English, QLocale::UnitedStates)));
+        QCoreApplication::installTranslator(labels.get());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Close"), QString("关闭"));
+        QCOMPARE(QCoreApplication::translate("CloudAppLocalization", "View licenses"), QString("查看许可证"));
+        QCOMPARE(QCoreApplication::translate("CloudAppLocalization", "Licenses"), QString("许可证"));
+        // Every other label stays English.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+        QCOMPARE(QCoreApplication::translate("QQuickTextEdit", "Copy"), QString("Copy"));
+        QCoreApplication::removeTranslator(labels.get());
+    }
+
+    void deploymentSettings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("saas");
+        QTest::addColumn<QString>("site");
+        const QString defaultSaas = Deployment::Settings{}.saasBaseUrl;
+        const QString defaultSite = Deployment::Settings{}.cloudSiteBaseUrl;
+        QTest::newRow("one key, others default") << QByteArray("{\"saasBaseUrl\":\"http:\/\/127.0.0.1:9\"}") << true << QString("http://127.0.0.1:9") << defaultSite;
+        QTest::newRow("empty object") << QByteArray("{}") << true << defaultSaas << defaultSite;
+        QTest::newRow("not json") << QByteArray("saasBaseUrl=x") << false << QString() << QString();
+        QTest::newRow("array") << QByteArray("[]") << false << QString() << QString();
+        QTest::newRow("wrong type") << QByteArray("{\"saasBaseUrl\":5}") << false << QString() << QString();
+    }
+
+    void deploymentSettings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ok);
+        QFETCH(QString, saas);
+        QFETCH(QString, site);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("deployment.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const QString error = Deployment::load(path, true);
+        QCOMPARE(error.isEmpty(), ok);
+        if (ok) {
+            QCOMPARE(Deployment::settings().saasBaseUrl, saas);
+            QCOMPARE(Deployment::settings().cloudSiteBaseUrl, site);
+        } else {
+            QVERIFY2(error.contains(path), qPrintable(error)); // the message names the file
+        }
+        Deployment::setSettings({});
+    }
+
+    void deploymentFileMissing()
+    {
+        QVERIFY(Deployment::load("/nonexistent/tallyra-deployment.json", false).isEmpty());
+        QVERIFY(Deployment::load("/nonexistent/tallyra-deployment.json", true).contains("/nonexistent/tallyra-deployment.json"));
+    }
+
+    void startRoute_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("nothing stored") << "" << "" << "/login";
+        QTest::newRow("name only") << "张三" << "" << "/login";
+        QTest::newRow("token only") << "" << "tok" << "/login";
+        QTest::newRow("both") << "张三" << "tok" << "/home";
+    }
+
+    void startRoute()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, token);
+        QFETCH(QString, route);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("p.ini");
+        {
+            QSettings plain(ini, QSettings::IniFormat);
+            if (!userName.isEmpty())
+                plain.setValue("userName", userName);
+            if (!token.isEmpty())
+                plain.setValue("token", token);
+        }
+        Preferences prefs(new QSettings(ini, QSettings::IniFormat),
+                          new SecretStore("tallyra-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        QCOMPARE(QCoro::waitFor(SplashState::startRoute(&prefs)), route);
+    }
+};
+
+QTEST_MAIN(TestShellServices)
+#include "tst_shellservices.moc"
