@@ -2,6 +2,7 @@
 
 #include "deployment.h"
 #include "localization.h"
+#include "logredaction.h"
 #include "thememodel.h"
 
 #include <QCommandLineParser>
@@ -74,6 +75,7 @@ void MyApp::loadWindow(QQmlApplicationEngine &engine)
 
 bool MyApp::start(QGuiApplication &app)
 {
+    installRedactingMessageHandler();
     if (const QString error = configure(app); !error.isEmpty()) {
         QTextStream(stderr) << error << '\n';
         return false;

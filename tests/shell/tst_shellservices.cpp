@@ -1,6 +1,7 @@
 #include "deployment.h"
 #include "feedback.h"
 #include "localization.h"
+#include "logredaction.h"
 #include "platform.h"
 #include "preferences.h"
 #include "secretstore.h"
@@ -94,6 +95,14 @@ private Q_SLOTS:
         QCOMPARE(result.error, expected);
         QVERIFY(!result.error.contains("SECRET"));
         QVERIFY(!result.error.contains("access_token"));
+    }
+
+    void logMessagesLoseQueries()
+    {
+        QCOMPARE(redactQueries("Unable to launch 'http://h/cloud-service/ocr/no-layout?access_token=abc'"),
+                 QString("Unable to launch 'http://h/cloud-service/ocr/no-layout?…'"));
+        QCOMPARE(redactQueries("GET http://h/login?username=a&password=p%20q done"), QString("GET http://h/login?… done"));
+        QCOMPARE(redactQueries("no address here"), QString("no address here"));
     }
 
     void webAddresses_data()
