@@ -133,9 +133,10 @@ void AsrService::list(const httplib::Request &req, httplib::Response &res) const
     if (!account)
         return;
     const QString stateText = param(req, "state");
+    // Empty means every state.
     bool ok = true;
     const int wanted = stateText.isEmpty() ? -1 : stateText.toInt(&ok);
-    if (!ok || wanted < -1 || wanted > 2) {
+    if (!stateText.isEmpty() && (!ok || wanted < 0 || wanted > 2)) {
         replyError(res, 400, QStringLiteral("参数 state 须为空或 0、1、2"));
         return;
     }

@@ -31,7 +31,7 @@ int FormUpload::read(const httplib::Request &req, httplib::Response &res,
 {
     if (!req.is_multipart_form_data()) {
         drainBody(req, res, reader);
-        fail(400, QStringLiteral("请求体须为 multipart/form-data 表单"));
+        refuse(400, QStringLiteral("请求体须为 multipart/form-data 表单"));
         return status_;
     }
     const bool complete = reader(
@@ -40,13 +40,13 @@ int FormUpload::read(const httplib::Request &req, httplib::Response &res,
         },
         [this](const char *data, std::size_t length) { return receive(data, length); });
     closeFile();
-    if (complete && status_ == 0)
-        return 0;
+    if (complete)
+        return status_;
     closeAfterReply(res);
     if (status_ == 0) {
         // The library refused the body: too long by its length, or not a well-formed form.
-        fail(res.status == 413 ? 413 : 400,
-             res.status == 413 ? statusMessage(413) : QStringLiteral("表单格式错误"));
+        refuse(res.status == 413 ? 413 : 400,
+               res.status == 413 ? statusMessage(413) : QStringLiteral("表单格式错误"));
     }
     return status_;
 }
@@ -55,16 +55,18 @@ bool FormUpload::beginPart(const std::string &name, const std::string &fileName)
 {
     closeFile();
     currentText_ = nullptr;
+    if (status_ != 0)
+        return true; // already refused; the rest of the body is only read and dropped
     if (name.empty())
-        return fail(400, QStringLiteral("表单中有未命名的部分"));
+        return refuse(400, QStringLiteral("表单中有未命名的部分"));
     if (textParts_.count(name)) {
         if (texts_.count(name))
-            return fail(400, QStringLiteral("表单字段 %1 重复").arg(QString::fromStdString(name)));
+            return refuse(400, QStringLiteral("表单字段 %1 重复").arg(QString::fromStdString(name)));
         currentText_ = &texts_[name];
         return true;
     }
     if (files_.size() >= limits_.maxFiles)
-        return fail(400, QStringLiteral("表单中的文件过多"));
+        return refuse(400, QStringLiteral("表单中的文件过多"));
     UploadedFile file;
     file.partName = name;
     file.fileName = QString::fromStdString(fileName);
@@ -72,7 +74,7 @@ bool FormUpload::beginPart(const std::string &name, const std::string &fileName)
     currentFile_ = std::make_unique<QFile>(file.storedPath);
     if (!currentFile_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         currentFile_.reset();
-        return fail(500, QStringLiteral("无法保存上传的文件"));
+        return refuse(500, QStringLiteral("无法保存上传的文件"));
     }
     files_.push_back(std::move(file));
     return true;
@@ -80,36 +82,45 @@ bool FormUpload::beginPart(const std::string &name, const std::string &fileName)
 
 bool FormUpload::receive(const char *data, std::size_t length)
 {
-    // Chunked bodies carry no length for the library to check up front.
+    // Chunked bodies carry no length for the library to check up front; past the limit
+    // reading stops, which is the one case that gives up on the connection.
     bodyBytes_ += length;
-    if (bodyBytes_ > kMaxBodyBytes)
-        return fail(413, statusMessage(413));
+    if (bodyBytes_ > kMaxBodyBytes) {
+        refuse(413, statusMessage(413));
+        return false;
+    }
+    if (status_ != 0)
+        return true;
     if (currentText_) {
         if (qint64(currentText_->size() + length) > limits_.maxTextBytes)
-            return fail(413, QStringLiteral("表单字段过长"));
+            return refuse(413, QStringLiteral("表单字段过长"));
         currentText_->append(data, length);
         return true;
     }
     if (!currentFile_)
-        return fail(400, QStringLiteral("表单格式错误"));
+        return refuse(400, QStringLiteral("表单格式错误"));
     UploadedFile &file = files_.back();
     if (file.size + qint64(length) > limits_.maxFileBytes)
-        return fail(413, QStringLiteral("文件过大"));
+        return refuse(413, QStringLiteral("文件过大"));
     if (file.head.size() < kSniffBytes)
         file.head.append(data, int(std::min<std::size_t>(length, kSniffBytes - file.head.size())));
     if (currentFile_->write(data, qint64(length)) != qint64(length))
-        return fail(500, QStringLiteral("无法保存上传的文件"));
+        return refuse(500, QStringLiteral("无法保存上传的文件"));
     file.size += qint64(length);
     return true;
 }
 
-bool FormUpload::fail(int status, const QString &text)
+bool FormUpload::refuse(int status, const QString &text)
 {
     if (status_ == 0) {
         status_ = status;
         errorText_ = text;
     }
-    return false;
+    closeFile();
+    currentText_ = nullptr;
+    // Keep reading: answering before the client has sent its whole body would make many
+    // clients lose the answer in a connection reset.
+    return true;
 }
 
 void FormUpload::closeFile()

@@ -30,7 +30,7 @@ struct UploadedFile
 
 // Reads a multipart/form-data body as it arrives: the named text parts into memory (they
 // are small and capped), every other part straight into a new file with a server-made
-// name in the target folder. The files of a failed or unclaimed upload are removed.
+// name in the target folder. The files of a refused or unclaimed upload are removed.
 class FormUpload
 {
 public:
@@ -62,7 +62,8 @@ public:
 private:
     bool beginPart(const std::string &name, const std::string &fileName);
     bool receive(const char *data, std::size_t length);
-    bool fail(int status, const QString &text);
+    // Records the first reason to refuse the form; the body is still read to its end.
+    bool refuse(int status, const QString &text);
     void closeFile();
 
     const QString targetFolder_;
