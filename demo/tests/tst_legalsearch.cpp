@@ -126,7 +126,6 @@ void LegalSearchTest::marksHitsInTitles()
     QVERIFY(!fin.isEmpty());
     const QString unit = fin.first().toObject().value(QStringLiteral("unit")).toString();
     QCOMPARE(withoutTags(unit), QStringLiteral("望舒市财政局（演示）"));
-
 }
 
 void LegalSearchTest::searchesTheText()
