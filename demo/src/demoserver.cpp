@@ -113,6 +113,12 @@ bool DemoServer::start()
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_read_timeout(std::chrono::seconds(30));
     http.set_write_timeout(std::chrono::seconds(30));
+    // The library's default also sets SO_REUSEPORT, which lets a second server take the
+    // same port silently; a port in use must be an error.
+    http.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (options_.port == 0) {
         parts->port = http.bind_to_any_port(options_.host);
     } else if (http.bind_to_port(options_.host, options_.port)) {

@@ -343,6 +343,7 @@ void AsrServiceTest::tasksSurviveRestart()
 {
     const QString id = upload("kept.wav", waveBytes(1)).json().value(QStringLiteral("data")).toObject()
                            .value(QStringLiteral("id")).toString();
+    client_.closeConnections();
     QVERIFY(server_.restart());
     QCOMPARE(task(id).value(QStringLiteral("fileName")).toString(), QStringLiteral("kept.wav"));
     QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(0), 5000);

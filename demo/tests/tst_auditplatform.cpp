@@ -199,6 +199,7 @@ void AuditPlatformTest::submissionShowsInTheNextList()
     for (const QString &file : server_.dataFiles())
         QVERIFY2(!file.contains(QStringLiteral("现场")), qPrintable(file));
     QVERIFY(!QFileInfo::exists(server_.dataFolder() + QStringLiteral("/../现场.png")));
+    client_.closeConnections();
     QVERIFY(server_.restart());
     QCOMPARE(draft(kDraftId).value(QStringLiteral("factstatement")).toString(), statement);
     QCOMPARE(draft(kDraftId).value(QStringLiteral("draftevidences")).toArray().size(), before.size() + 2);

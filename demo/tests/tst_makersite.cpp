@@ -63,6 +63,7 @@ void MakerSiteTest::manifestFollowsTheDataFile()
              QStringLiteral("https://example.invalid/w"));
 
     // An edited file is never overwritten by the seed data on the next start.
+    client_.closeConnections();
     QVERIFY(server_.restart());
     const QJsonObject again = client_.get(server_.url(QStringLiteral("/site/assets/version.json"))).json();
     QCOMPARE(again.value(QStringLiteral("Windows")).toObject().value(QStringLiteral("version")).toInt(), 120);
@@ -73,6 +74,7 @@ void MakerSiteTest::manifestFollowsTheDataFile()
     file.close();
     QCOMPARE(client_.get(server_.url(QStringLiteral("/site/assets/version.json"))).status, 500);
     QVERIFY(file.remove());
+    client_.closeConnections();
     QVERIFY(server_.restart()); // seeds the shipped file again
 }
 

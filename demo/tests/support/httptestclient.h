@@ -49,6 +49,9 @@ public:
     HttpReply send(const QByteArray &verb, const QString &url, const QByteArray &body = {},
                    const RawHeaders &headers = {});
 
+    // Closes idle keep-alive connections; a server stops only once its connections end.
+    void closeConnections() { manager_.clearConnectionCache(); }
+
 private:
     HttpReply finish(class QNetworkReply *reply);
     QNetworkAccessManager manager_;
