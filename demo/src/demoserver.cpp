@@ -111,6 +111,9 @@ bool DemoServer::start()
 
     httplib::Server &http = parts->http;
     http.set_payload_max_length(kMaxBodyBytes);
+    // Each kept-alive connection holds a worker while idle; a client and a browser together
+    // open more connections than the library's default pool has workers.
+    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
     http.set_read_timeout(std::chrono::seconds(30));
     http.set_write_timeout(std::chrono::seconds(30));
     // The library's default also sets SO_REUSEPORT, which lets a second server take the

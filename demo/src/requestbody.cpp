@@ -11,19 +11,25 @@ int readBody(const httplib::Request &req, httplib::Response &res,
         drainBody(req, res, reader);
         return 400;
     }
+    // Past the limit the rest is still read (up to the body cap) and dropped, so that the
+    // client, still sending, does not lose the answer in a connection reset.
     bool tooLong = false;
+    std::size_t seen = 0;
     const bool complete = reader([&](const char *data, std::size_t length) {
-        if (out.size() + length > limit) {
-            tooLong = true;
+        seen += length;
+        if (seen > kMaxBodyBytes)
             return false;
-        }
-        out.append(data, length);
+        if (out.size() + length > limit)
+            tooLong = true;
+        if (!tooLong)
+            out.append(data, length);
         return true;
     });
-    if (complete)
+    if (!complete)
+        closeAfterReply(res);
+    if (complete && !tooLong)
         return 0;
-    closeAfterReply(res);
-    return tooLong || res.status == 413 ? 413 : 400;
+    return tooLong || res.status == 413 || seen > kMaxBodyBytes ? 413 : 400;
 }
 
 void drainBody(const httplib::Request &req, httplib::Response &res,
