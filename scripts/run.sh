@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build_dir=${TALLYRA_BUILD_DIR:-build}
 client=$build_dir/src/app/tallyra
 services=$build_dir/demo/tallyra-demo-services
-deployment=$build_dir/demo-deployment.json
+deployment=$(realpath -m "$build_dir/demo-deployment.json")
 services_out=$build_dir/demo-services.out
 services_log=$build_dir/demo-services.log
 data_dir=${TALLYRA_DEMO_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/tallyra-demo}
