@@ -1,0 +1,37 @@
+import QtQuick
+import Tallyra.Shell
+import QtQuick.Controls
+
+// The empty state of a list: a picture at its natural size over a grey "加载中...",
+// centred in the space it is given. A relative `image` resolves against the file that sets it.
+Item {
+    id: loadingLabel
+    objectName: "loadingLabel"
+    property url image
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        spacing: 8
+
+        Image {
+            objectName: "loadingLabelImage"
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: loadingLabel.image
+            visible: loadingLabel.image.toString() !== ""
+            Accessible.ignored: true
+        }
+        Label {
+            objectName: "loadingLabelText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "加载中..."
+            color: "grey"
+            font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}
