@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A one-line field whose label lies in the field while it is empty and floats above it once
+// the field has focus or text. The right-button menu offers copy and cut only for shown text.
+TextField {
+    id: field
+    property string label
+    readonly property bool floated: activeFocus || length > 0
+    readonly property bool textShown: echoMode === TextInput.Normal
+
+    topPadding: 26
+    placeholderText: floated ? "" : label
+    selectByMouse: true
+    Accessible.name: label
+
+    Label {
+        objectName: field.objectName + "Label"
+        visible: field.floated
+        text: field.label
+        x: field.leftPadding
+        y: 4
+        font.pixelSize: 12
+        color: field.activeFocus ? field.Material.accentColor : field.Material.hintTextColor
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint) => contextMenu.popup()
+    }
+
+    // Toolkit labels: these stay in English.
+    Menu {
+        id: contextMenu
+        objectName: field.objectName + "Menu"
+        MenuItem { id: cutItem; text: "Cut"; enabled: field.selectedText.length > 0; onTriggered: field.cut() }
+        MenuItem { id: copyItem; text: "Copy"; enabled: field.selectedText.length > 0; onTriggered: field.copy() }
+        MenuItem { text: "Paste"; enabled: field.canPaste; onTriggered: field.paste() }
+        MenuItem { text: "Select All"; enabled: field.length > 0; onTriggered: field.selectAll() }
+        Component.onCompleted: {
+            if (!field.textShown) {
+                removeItem(cutItem)
+                removeItem(copyItem)
+            }
+        }
+    }
+}
