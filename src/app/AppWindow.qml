@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tallyra.Shell
+import Tallyra.Forensics
 
 // The application window: one navigation stack under the overlay host.
 ApplicationWindow {
@@ -22,9 +23,13 @@ ApplicationWindow {
     // Route name -> screen, in table order. Every navigation by name resolves here.
     readonly property var appRouters: ({
         "/": splashScreen,
+        "/forensics": forensicsConfig,
+        "/forensiclist": projectList,
     })
 
     Component { id: splashScreen; SplashScreen {} }
+    Component { id: forensicsConfig; ForensicsConfig {} }
+    Component { id: projectList; ProjectList {} }
 
     function pushRoute(route) {
         const screen = appRouters[route]

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A list row: a raised card holding a one-line tile. Children form the tile's title.
+Pane {
+    id: card
+    property string name
+    default property alias title: titleRow.data
+    signal clicked()
+
+    padding: 0
+    Material.elevation: 1
+
+    ItemDelegate {
+        width: card.availableWidth
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: card.name
+        contentItem: Row { id: titleRow }
+        onClicked: card.clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import Tallyra.Shell
+import Tallyra.Forensics
+
+// The evidence image grid: the stored pictures, the pictures picked for submission with
+// their remove mark, and the tile that adds one. changed(newImages) follows every addition
+// or removal.
+Item {
+    id: root
+    property alias evidences: grid.evidences
+    readonly property alias newImages: grid.newImages
+    signal changed(var newImages)
+
+    implicitHeight: flow.implicitHeight
+
+    ImageGridModel {
+        id: grid
+        objectName: "imageGridModel"
+        onNewImagesChanged: root.changed(newImages)
+    }
+
+    Flow {
+        id: flow
+        width: root.width
+
+        Repeater {
+            model: grid
+            delegate: Item {
+                id: tile
+                required property int index
+                required property int kind
+                required property string name
+                required property string img
+                required property string path
+                required property int newIndex
+
+                objectName: "imageTile" + index
+                width: 100 + 16
+                height: content.height + 16
+
+                Column {
+                    id: content
+                    x: 8
+                    y: 8
+                    Label {
+                        objectName: "imageCaption"
+                        width: 80
+                        height: 20
+                        clip: true
+                        text: tile.name
+                        textFormat: Text.PlainText
+                        color: tile.kind === ImageGridModel.NewImageTile ? "#2196F3" : tile.Material.foreground
+                    }
+                    Item {
+                        width: 100
+                        height: 100
+                        ImageStringThumb {
+                            objectName: "evidenceImage"
+                            visible: tile.kind === ImageGridModel.EvidenceTile
+                            anchors.fill: parent
+                            img: visible ? tile.img : ""
+                            Accessible.name: tile.name
+                        }
+                        ImageThumbnail {
+                            objectName: "newImage"
+                            visible: tile.kind === ImageGridModel.NewImageTile
+                            anchors.fill: parent
+                            path: visible ? tile.path : ""
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: tile.name
+                        }
+                        AbstractButton {
+                            objectName: "addImageButton"
+                            visible: tile.kind === ImageGridModel.AddTile
+                            anchors.fill: parent
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.name: "添加图片"
+                            background: Rectangle {
+                                color: "transparent"
+                                border.color: parent.activeFocus ? tile.Material.accentColor : "grey"
+                                border.width: parent.activeFocus ? 2 : 1
+                            }
+                            contentItem: MaterialIcon { name: "add"; size: 40; color: "grey" }
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            onClicked: fileDialog.open()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                        }
+                    }
+                }
+
+                AbstractButton {
+                    objectName: "removeImageButton" + tile.newIndex
+                    visible: tile.kind === ImageGridModel.NewImageTile
+                    x: content.x + content.width - width - 2
+                    y: content.y + 2
+                    width: 15
+                    height: 15
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: "删除图片 " + tile.name
+                    background: Rectangle {
+                        color: "transparent"
+                        border.color: tile.Material.accentColor
+                        border.width: parent.activeFocus ? 1 : 0
+                    }
+                    contentItem: Text {
+                        text: "X"
+                        color: "red"
+                        font.bold: true
+                        font.pixelSize: 13
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    onClicked: grid.removeImage(tile.newIndex)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "imageFileDialog"
+        title: "File Picker"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["图片 (*.bmp *.gif *.jpeg *.jpg *.png)"]
+        onAccepted: grid.addImage(selectedFile)
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tallyra.Shell
+import Tallyra.Forensics
+
+// The audit projects of the platform account, fetched a second after opening when none are
+// held yet, and refetched on request.
+Page {
+    id: root
+    objectName: "projectList"
+
+    header: TitleBar {
+        title: "审计项目列表"
+        onBackRequested: root.StackView.view.pop()
+    }
+
+    ProjectListState { id: listState }
+    Component.onCompleted: listState.open()
+
+    LoadingLabel {
+        objectName: "projectsLoading"
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        visible: DraftDataModel.projects.count === 0
+        image: Qt.resolvedUrl("assets/auditcase.png")
+    }
+
+    ListView {
+        id: list
+        objectName: "projectListView"
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        visible: count > 0
+        clip: true
+        spacing: 4
+        model: DraftDataModel.projects
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: CardTile {
+            required property int index
+            required property string projectname
+            required property int draftCount
+            required property var project
+
+            objectName: "projectRow" + index
+            width: ListView.view.width - 8
+            x: 4
+            name: projectname + " [ " + draftCount + " ]"
+            onClicked: {
+                if (draftCount > 0)
+                    root.StackView.view.push(draftListComponent, { project: project })
+                else
+                    Feedback.showAlert("提示", "当前审计项目没有底稿")
+            }
+
+            Label {
+                width: Math.min(implicitWidth, parent.width - countLabel.width)
+                text: projectname
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ThemeModel.themeData.textColor.valid ? ThemeModel.themeData.textColor : "black"
+            }
+            Label {
+                id: countLabel
+                text: " [ " + draftCount + " ]"
+                color: "#FF5252"
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "refreshButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        highlighted: true
+        Accessible.name: "刷新"
+        contentItem: MaterialIcon { name: "autorenew"; color: "white" }
+        onClicked: listState.reloadProjectList()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+    }
+
+    Component { id: draftListComponent; DraftList {} }
+}

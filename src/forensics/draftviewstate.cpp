@@ -1,0 +1,64 @@
+#include "draftviewstate.h"
+
+#include "draftdatamodel.h"
+#include "draftservice.h"
+
+#include <feedback.h>
+#include <preferences.h>
+
+DraftViewState::DraftViewState(QObject *parent)
+    : QObject(parent)
+    , m_model(DraftDataModel::instance())
+{
+    connect(m_model, &DraftDataModel::currentDraftItemChanged, this, &DraftViewState::followModel);
+}
+
+void DraftViewState::setDirtyItems(const QList<NewImageItem> &items)
+{
+    if (items == m_dirtyItems)
+        return;
+    m_dirtyItems = items;
+    Q_EMIT dirtyItemsChanged();
+}
+
+void DraftViewState::open()
+{
+    m_opened = true;
+    m_item = m_model->currentDraftItem();
+    Q_EMIT itemChanged();
+    Q_EMIT statementReset(m_item.factstatement);
+}
+
+void DraftViewState::followModel()
+{
+    if (!m_opened)
+        return;
+    const DraftItem current = m_model->currentDraftItem();
+    // Another announcement about the same working paper keeps what the user typed.
+    const bool otherPaper = current.draftid != m_item.draftid;
+    if (current == m_item)
+        return;
+    m_item = current;
+    Q_EMIT itemChanged();
+    if (otherPaper)
+        Q_EMIT statementReset(m_item.factstatement);
+}
+
+void DraftViewState::submit(const QString &statement)
+{
+    // The values travel with the sequence: the screen may close before it ends.
+    submitSequence(m_item.draftid, statement, m_dirtyItems);
+}
+
+QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statement, QList<NewImageItem> items)
+{
+    Preferences *preferences = Preferences::instance();
+    const StoredValue<QString> host = co_await preferences->getStringValue(Preferences::kHost);
+    const StoredValue<QString> user = co_await preferences->getStringValue(Preferences::kDraftUser);
+    const StoredValue<QString> password = co_await preferences->getStringValue(Preferences::kDraftPasswd);
+    const FactResult result = co_await putFact(host.value, user.value, password.value, draftid, statement, items);
+    // A failure stays silent: the overlay has gone and the screen keeps what was typed and picked.
+    if (result.ok())
+        Feedback::instance()->showToast(Feedback::kDraftChangedToast);
+    co_return result.ok();
+}

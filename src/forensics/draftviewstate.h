@@ -1,0 +1,50 @@
+#pragma once
+
+#include "draftrecords.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class DraftDataModel;
+
+// The working-paper view's state: the working paper shown, the images to submit, and the
+// submission. The statement field is filled when the view opens and when the model's
+// current working paper becomes a different one, never on other announcements of the
+// model, so a fetch finishing while the user types does not discard the typed statement.
+class DraftViewState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DraftItem item READ item NOTIFY itemChanged)
+    Q_PROPERTY(QList<NewImageItem> dirtyItems READ dirtyItems WRITE setDirtyItems NOTIFY dirtyItemsChanged)
+public:
+    explicit DraftViewState(QObject *parent = nullptr);
+
+    DraftItem item() const { return m_item; }
+    QList<NewImageItem> dirtyItems() const { return m_dirtyItems; }
+    void setDirtyItems(const QList<NewImageItem> &items);
+
+    // Shows the model's current working paper and fills the statement with its text.
+    Q_INVOKABLE void open();
+    // Sends the statement and the new images; a success shows the toast, a failure nothing.
+    Q_INVOKABLE void submit(const QString &statement);
+
+    static QCoro::Task<bool> submitSequence(QString draftid, QString statement, QList<NewImageItem> items);
+
+Q_SIGNALS:
+    void itemChanged();
+    void dirtyItemsChanged();
+    // The statement field is to show text, replacing what it holds.
+    void statementReset(const QString &text);
+
+private:
+    void followModel();
+
+    DraftDataModel *m_model;
+    DraftItem m_item;
+    bool m_opened = false;
+    QList<NewImageItem> m_dirtyItems;
+};
