@@ -1,0 +1,266 @@
+#include "draftservice.h"
+#include "multipartreader.h"
+#include "testserver.h"
+
+#include <feedback.h>
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray writeFile(const QString &path, qsizetype size, char fill)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray content(size, fill);
+    for (qsizetype i = 0; i < size; i += 97)
+        content[i] = char(i % 251); // not one repeated byte: a shifted copy would not match
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(content);
+    return content;
+}
+
+// Records every state the shared overlay takes.
+struct OverlayLog {
+    QList<Feedback::OverlayKind> kinds;
+    QMetaObject::Connection connection;
+    OverlayLog()
+    {
+        connection = QObject::connect(Feedback::instance(), &Feedback::overlayChanged,
+                                      [this] { kinds.append(Feedback::instance()->overlay()); });
+    }
+    ~OverlayLog() { QObject::disconnect(connection); }
+};
+
+} // namespace
+
+// The audit platform's account check and fact submission against a loopback server.
+class TestDraftService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loginReply_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("confirmed") << ScriptedReply::json(R"({"msg":"login success","user":"x"})") << true;
+        QTest::newRow("letter case") << ScriptedReply::json(R"({"msg":"Login Success"})") << false;
+        QTest::newRow("trailing space") << ScriptedReply::json(R"({"msg":"login success "})") << false;
+        QTest::newRow("no msg") << ScriptedReply::json(R"({"message":"login success"})") << false;
+        QTest::newRow("msg not text") << ScriptedReply::json(R"({"msg":["login success"]})") << false;
+        QTest::newRow("array") << ScriptedReply::json(R"([{"msg":"login success"}])") << false;
+        QTest::newRow("plain text") << ScriptedReply::text("login success") << false;
+        QTest::newRow("json as text") << ScriptedReply::text(R"({"msg":"login success"})") << false;
+        QTest::newRow("status 500") << ScriptedReply::json(R"({"msg":"login success"})", 500) << false;
+        QTest::newRow("dropped") << ScriptedReply::drop() << false;
+    }
+
+    void loginReply()
+    {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, accepted);
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setDefaultReply(reply); // the HTTP layer sends a GET again once after a dropped connection
+        OverlayLog overlay;
+        QCOMPARE(QCoro::waitFor(draftLogin(server.baseUrl(), "auditor", "pw")), accepted);
+        QVERIFY(server.requestCount() >= 1);
+        const RecordedRequest &request = server.requests().constLast();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path(), QString("/login"));
+        QVERIFY(!request.hasHeader("Content-Type"));
+        // Shown while asking, gone on every outcome.
+        QCOMPARE(overlay.kinds.value(0), Feedback::Loading);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
+    void accountIsPercentEncoded_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("target");
+
+        QTest::newRow("delimiters") << "a&b#c" << "p+q%r s" << QByteArray("/login?username=a%26b%23c&password=p%2Bq%25r%20s");
+        QTest::newRow("equals and question") << "x=y?" << "=" << QByteArray("/login?username=x%3Dy%3F&password=%3D");
+        QTest::newRow("chinese") << "审计员" << "密码" << QByteArray("/login?username=%E5%AE%A1%E8%AE%A1%E5%91%98&password=%E5%AF%86%E7%A0%81");
+        QTest::newRow("empty") << "" << "" << QByteArray("/login?username=&password=");
+    }
+
+    void accountIsPercentEncoded()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, target);
+        TestServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(R"({"msg":"login success"})"));
+        QVERIFY(QCoro::waitFor(draftLogin(server.baseUrl(), user, password)));
+        const RecordedRequest &request = server.requests().constFirst();
+        QCOMPARE(request.target, target);
+        // The platform reads back exactly what was entered.
+        QCOMPARE(request.query("username"), user);
+        QCOMPARE(request.query("password"), password);
+    }
+
+    void addressIsUsedAsStored()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setDefaultReply(ScriptedReply::json(R"({"msg":"login success"})"));
+
+        // A trailing slash and a path prefix are kept as typed. The HTTP layer sends the
+        // doubled slash as one (Qt normalises empty path segments in the request line).
+        QCOMPARE(accountUrl("http://h:1/", "/login", "u", "p").path(), QString("//login"));
+        QCOMPARE(platformUrl("http://h:1/base/", "/putfiles").path(), QString("/base//putfiles"));
+        QVERIFY(QCoro::waitFor(draftLogin(server.baseUrl() + "/", "u", "p")));
+        QVERIFY(server.requests().last().target.startsWith("/login?username=u"));
+        QVERIFY(QCoro::waitFor(draftLogin(server.baseUrl() + "/evidence", "u", "p")));
+        QVERIFY(server.requests().last().target.startsWith("/evidence/login?"));
+        const int requests = server.requestCount();
+
+        // Without a scheme nothing reaches the platform and the check fails.
+        const QString noScheme = server.baseUrl().mid(QStringLiteral("http://").size());
+        QVERIFY(!QCoro::waitFor(draftLogin(noScheme, "u", "p")));
+        QVERIFY(!QCoro::waitFor(draftLogin(" " + server.baseUrl(), "u", "p")));
+        QCOMPARE(server.requestCount(), requests);
+    }
+
+    void failureTextsNeverCarryTheAccount()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json("{}", 500));
+        QTemporaryDir dir;
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "auditor", "s3cret-pw", "d1", "", {}));
+        QVERIFY(!result.ok());
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result.error.contains("s3cret-pw"));
+        QVERIFY(!result.error.contains("auditor"));
+        QVERIFY(!result.error.contains(server.baseUrl()));
+    }
+
+    void putFactBody_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("files"); // relative to a temporary folder
+        QTest::addColumn<QStringList>("names"); // the part names
+
+        QTest::newRow("no images") << "现金盘点与账面不符" << QStringList{} << QStringList{};
+        QTest::newRow("two images") << "line one\r\nline two" << QStringList{"a/receipt.jpg", "b/scan.png"}
+                                    << QStringList{"receipt.jpg", "scan.png"};
+        QTest::newRow("same file name") << "" << QStringList{"first/photo.jpg", "second/photo.jpg"}
+                                        << QStringList{"photo.jpg", "photo.jpg"};
+        QTest::newRow("quotes and line breaks") << "x" << QStringList{"c/evil\"\r\nX-Injected: 1.png"}
+                                                << QStringList{"evil\"\r\nX-Injected: 1.png"};
+    }
+
+    void putFactBody()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        QList<NewImageItem> items;
+        QList<QByteArray> contents;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString path = dir.filePath(files[i]);
+            contents.append(writeFile(path, 1000 + i * 333, char('a' + i)));
+            QVERIFY(!contents.last().isEmpty());
+            items.append(NewImageItem{names[i], path});
+        }
+
+        TestServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::text("ok"));
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "审计员", "p&w", "draft-7", statement, items));
+        QVERIFY(result.ok());
+        QCOMPARE(result.reply->text, QString("ok"));
+
+        const RecordedRequest &request = server.requests().constFirst();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, QByteArray("/putfiles"));
+        QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
+        QCOMPARE(request.header("Content-Length").toLongLong(), request.body.size());
+        QVERIFY(!request.hasHeader("Transfer-Encoding"));
+
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
+        QCOMPARE(parts.size(), 4 + files.size());
+        const QList<std::pair<QByteArray, QString>> texts = {
+            {"username", "审计员"}, {"password", "p&w"}, {"draftid", "draft-7"}, {"factstatement", statement}};
+        for (int i = 0; i < 4; ++i) {
+            const ReceivedPart &part = parts[i];
+            QCOMPARE(part.dispositionParameter("name"), texts[i].first);
+            QVERIFY(!part.header("content-disposition").contains("filename"));
+            QCOMPARE(QString::fromUtf8(part.body), texts[i].second);
+            // Only text outside ASCII says how its bytes are to be read.
+            const bool ascii = texts[i].second.toLatin1() == texts[i].second.toUtf8();
+            QCOMPARE(part.header("content-type"), ascii ? QByteArray() : QByteArray("text/plain; charset=utf-8"));
+            QCOMPARE(part.header("content-transfer-encoding"), ascii ? QByteArray() : QByteArray("binary"));
+        }
+        for (int i = 0; i < files.size(); ++i) {
+            const ReceivedPart &part = parts[4 + i];
+            const QByteArray escaped = names[i].toUtf8().replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+            QCOMPARE(part.dispositionParameter("name"), escaped);
+            QCOMPARE(part.dispositionParameter("filename"), escaped);
+            QCOMPARE(part.header("content-type"), QByteArray("application/octet-stream"));
+            QVERIFY(!part.header("x-injected").size());
+            QCOMPARE(part.body, contents[i]);
+        }
+    }
+
+    void missingFileFailsBeforeTheOverlay()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath("kept.jpg");
+        const QString gone = dir.filePath("gone.jpg");
+        QVERIFY(!writeFile(kept, 10, 'k').isEmpty());
+        QVERIFY(!writeFile(gone, 10, 'g').isEmpty());
+        const QList<NewImageItem> items{{"kept.jpg", kept}, {"gone.jpg", gone}};
+        QVERIFY(QFile::remove(gone)); // deleted after it was picked
+
+        TestServer server;
+        QVERIFY(server.listen());
+        OverlayLog overlay;
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", items));
+        QVERIFY(!result.ok());
+        QFile probe(gone);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+        QCOMPARE(result.error, probe.errorString());
+        QVERIFY(!overlay.kinds.contains(Feedback::Loading));
+        QCOMPARE(server.requestCount(), 0);
+    }
+
+    void uploadShowsProgressUnderTheStatus()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.png");
+        QVERIFY(!writeFile(path, 3 * 1024 * 1024, 'b').isEmpty());
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setKeepBodies(false);
+
+        QList<std::pair<QString, qint64>> seen; // status text and bytes sent, while the overlay shows
+        const auto connection = connect(Feedback::instance(), &Feedback::progressChanged, this, [&seen] {
+            Feedback *feedback = Feedback::instance();
+            if (feedback->progressTotal() > 0)
+                seen.append({feedback->overlayText(), feedback->progressSent()});
+        });
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", {{"big.png", path}}));
+        disconnect(connection);
+        QVERIFY(result.ok());
+        QVERIFY(!seen.isEmpty());
+        for (const auto &[status, sent] : seen)
+            QCOMPARE(status, Feedback::kSubmitStatus);
+        QCOMPARE(seen.last().second, server.requests().constFirst().bodyLength);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDraftService)
+#include "tst_draftservice.moc"

@@ -1,0 +1,461 @@
+#include "draftdatamodel.h"
+#include "imagegridmodel.h"
+#include "projectliststate.h"
+#include "multipartreader.h"
+#include "screenharness.h"
+#include "testserver.h"
+
+#include <feedback.h>
+#include <navigator.h>
+#include <preferences.h>
+#include <secretstore.h>
+#include <thememodel.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QByteArray kProjects = R"({"data":[
+  {"projectid":"p1","projectname":"2024年度财务收支审计","drafts":[
+    {"draftid":"d1","draftname":"货币资金底稿","draftstatus":"编制中","draftnumber":"DG-001","audititem":"现金盘点",
+     "auditedunit":"某市财政局","writername":"张三","writedate":"2024-05-01","factstatement":"库存现金与账面一致",
+     "draftevidences":[{"name":"盘点表","img":"%PNG%"},{"name":"坏图","img":"not base64!"}]},
+    {"draftid":"d2","draftname":"往来款项底稿","factstatement":"另一份陈述"}]},
+  {"projectid":"p2","projectname":"空项目","drafts":[]}]})";
+
+QString storedValue(const QString &key)
+{
+    return QCoro::waitFor(Preferences::instance()->getStringValue(key)).value;
+}
+
+QByteArray pngBase64()
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toBase64();
+}
+
+} // namespace
+
+// The evidence-collection screens in the real window, driven like a user.
+class TestForensicsScreens : public QObject
+{
+    Q_OBJECT
+    ScreenHarness *m_screens = nullptr;
+    TestServer *m_server = nullptr;
+    QTemporaryDir m_dir;
+    bool m_loginAccepted = true;
+
+    int requestsTo(const QString &path) const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : m_server->requests())
+            count += request.path() == path;
+        return count;
+    }
+
+    // The screen on top once the navigation stack has finished moving (it takes no input meanwhile).
+    bool onScreen(const QString &name) const
+    {
+        QObject *stack = m_screens->findObject("navigationStack");
+        return QTest::qWaitFor([&] { return currentName() == name && !stack->property("busy").toBool(); });
+    }
+
+    QString currentName() const
+    {
+        QQuickItem *screen = m_screens->currentScreen();
+        return screen ? screen->objectName() : QString();
+    }
+
+    QObject *openAlert() const
+    {
+        const auto dialogs = m_screens->window()->findChildren<QObject *>("alertDialog");
+        for (QObject *dialog : dialogs) {
+            if (dialog->property("visible").toBool())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // The content of the open alert, after closing it.
+    QString takeAlert()
+    {
+        if (!QTest::qWaitFor([this] { return openAlert() != nullptr; }))
+            return {};
+        const QString text = m_screens->find("alertContent")->property("text").toString();
+        m_screens->click("alertOk");
+        if (!QTest::qWaitFor([this] { return openAlert() == nullptr; }))
+            return QStringLiteral("<alert stayed open>");
+        return text;
+    }
+
+    QString fieldText(const QString &name) const
+    {
+        QQuickItem *item = m_screens->find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+
+    // The back arrow of the screen on top.
+    void back()
+    {
+        const int depth = m_screens->stackDepth();
+        QVERIFY(m_screens->click("backButton"));
+        QTRY_COMPARE(m_screens->stackDepth(), depth - 1);
+        QTRY_VERIFY(!m_screens->findObject("navigationStack")->property("busy").toBool());
+    }
+
+    QString imageFile(const QString &name, const QColor &colour)
+    {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+    ImageGridModel *gridModel() const
+    {
+        return m_screens->window()->findChild<ImageGridModel *>("imageGridModel");
+    }
+
+    QStringList newImageNames() const
+    {
+        QStringList names;
+        for (const NewImageItem &item : gridModel()->newImages())
+            names.append(item.name);
+        return names;
+    }
+
+    // The file dialog's own parts, as it draws them in the window.
+    QObject *fileDialogParts() const
+    {
+        for (QObject *object : m_screens->window()->findChildren<QObject *>()) {
+            if (qstrcmp(object->metaObject()->className(), "QQuickFileDialogImplAttached") == 0)
+                return object;
+        }
+        return nullptr;
+    }
+
+    // A visible item under root of which property "text" is text.
+    static QQuickItem *itemWithText(QQuickItem *root, const QString &text)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->property("text").toString() == text)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = itemWithText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Picks a file in the image grid's file dialog, as a user does: open it, choose the file
+    // in the dialog's list, press its accept button.
+    bool pickImage(const QString &path)
+    {
+        QObject *dialog = m_screens->findObject("imageFileDialog");
+        if (!dialog)
+            return false;
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        if (!m_screens->click("addImageButton")
+            || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
+            return false;
+        QObject *parts = fileDialogParts();
+        if (!parts)
+            return false;
+        auto *list = parts->property("fileDialogListView").value<QQuickItem *>();
+        QQuickItem *entry = nullptr;
+        if (!QTest::qWaitFor([&] { return (entry = itemWithText(list, QFileInfo(path).fileName())) != nullptr; }))
+            return false;
+        m_screens->click(entry);
+        auto *buttons = parts->property("buttonBox").value<QQuickItem *>();
+        QQuickItem *accept = itemWithText(buttons, QStringLiteral("Open"));
+        if (!accept || !m_screens->click(accept))
+            return false;
+        return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Preferences::setInstance(new Preferences(
+            new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
+            new SecretStore("tallyra-test-forensics-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+
+        m_server = new TestServer(this);
+        QVERIFY(m_server->listen());
+        const QByteArray projects = QByteArray(kProjects).replace("%PNG%", pngBase64());
+        m_server->setHandler([this, projects](const RecordedRequest &request) {
+            if (request.path() == "/login")
+                return ScriptedReply::json(m_loginAccepted ? R"({"msg":"login success"})" : R"({"msg":"error"})");
+            if (request.path() == "/getlist")
+                return ScriptedReply::json(projects);
+            return ScriptedReply::json(R"({"msg":"ok"})");
+        });
+
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QTest::qWait(800); // the splash screen has made its start-up decision
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_screens;
+        m_screens = nullptr;
+        QCoro::waitFor(Preferences::instance()->removeValue(Preferences::kDraftPasswd));
+        QCoro::waitFor(Preferences::instance()->whenWritten());
+    }
+
+    void settingsOpenWithStoredValues()
+    {
+        QCoro::waitFor(Preferences::instance()->setStringValue(Preferences::kHost, "http://stored.example"));
+        QCoro::waitFor(Preferences::instance()->setStringValue(Preferences::kDraftUser, "stored-user"));
+        QCoro::waitFor(Preferences::instance()->setStringValue(Preferences::kDraftPasswd, "stored-pw"));
+        Navigator::instance()->push("/forensics");
+        QVERIFY(onScreen("forensicsConfig"));
+        QTRY_COMPARE(fieldText("hostField"), QString("http://stored.example"));
+        QCOMPARE(fieldText("userField"), QString("stored-user"));
+        QCOMPARE(fieldText("passwordField"), QString("stored-pw"));
+        QCOMPARE(m_screens->find("passwordField")->property("displayText").toString(), QString(9, QChar(0x2022)));
+        QCOMPARE(m_screens->find("forensicsExplanation")->property("color").value<QColor>(), QColor(Qt::black));
+        QVERIFY(m_screens->find("forensicsExplanation")->property("text").toString().contains("<font color=\"red\">（需单独部署）</font>"));
+        QCOMPARE(m_screens->find("confirmButton")->parentItem()->parentItem()->width(), 600.0);
+    }
+
+    void passwordCannotBeCopied()
+    {
+        QGuiApplication::clipboard()->setText("before");
+        QQuickItem *field = m_screens->find("passwordField");
+        field->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_A, Qt::ControlModifier);
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        m_screens->pressKey(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(fieldText("passwordField"), QString("stored-pw"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    }
+
+    void emptyFieldIsRefused()
+    {
+        QVERIFY(m_screens->setText("userField", ""));
+        QVERIFY(m_screens->setText("hostField", "http://changed.example"));
+        QVERIFY(m_screens->click("confirmButton"));
+        QCOMPARE(takeAlert(), QString("请将信息填写完整"));
+        QCOMPARE(storedValue(Preferences::kHost), QString("http://stored.example"));
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    void failedCheckKeepsTheValuesStored()
+    {
+        m_loginAccepted = false;
+        QVERIFY(m_screens->setText("hostField", m_server->baseUrl()));
+        QVERIFY(m_screens->setText("userField", "审计 员&1"));
+        QVERIFY(m_screens->setText("passwordField", "p#w+d"));
+        QVERIFY(m_screens->click("confirmButton"));
+        QCOMPARE(takeAlert(), QString("登录错误，请确认服务地址及账户信息是否正常"));
+        QCOMPARE(currentName(), QString("forensicsConfig"));
+        QCOMPARE(requestsTo("/login"), 1);
+        QCOMPARE(m_server->requests().last().query("username"), QString("审计 员&1"));
+        QCOMPARE(storedValue(Preferences::kHost), m_server->baseUrl());
+        QCOMPARE(storedValue(Preferences::kDraftUser), QString("审计 员&1"));
+        QCOMPARE(storedValue(Preferences::kDraftPasswd), QString("p#w+d"));
+
+        // Reopening shows what was entered.
+        back();
+        Navigator::instance()->push("/forensics");
+        QVERIFY(onScreen("forensicsConfig"));
+        QTRY_COMPARE(fieldText("userField"), QString("审计 员&1"));
+        QCOMPARE(fieldText("hostField"), m_server->baseUrl());
+    }
+
+    void successfulCheckFetchesAfterASecond()
+    {
+        m_loginAccepted = true;
+        QElapsedTimer sinceConfirm;
+        sinceConfirm.start();
+        QVERIFY(m_screens->click("confirmButton"));
+        QVERIFY(onScreen("projectList"));
+        QVERIFY(m_screens->find("projectsLoading"));
+        QCOMPARE(requestsTo("/getlist"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/getlist"), 1, 3000);
+        // The list screen came after the check, and its timer waited a second from there.
+        QVERIFY2(sinceConfirm.elapsed() >= 1000, qPrintable(QString::number(sinceConfirm.elapsed())));
+        QTRY_VERIFY(m_screens->find("projectRow1"));
+        QVERIFY(!m_screens->find("projectsLoading"));
+
+        // Held projects are shown at once when the list is opened again; nothing is fetched.
+        back();
+        QCOMPARE(currentName(), QString("forensicsConfig"));
+        Navigator::instance()->push("/forensiclist");
+        QVERIFY(onScreen("projectList"));
+        QVERIFY(m_screens->find("projectRow0"));
+        QTest::qWait(1200);
+        QCOMPARE(requestsTo("/getlist"), 1);
+
+        // The floating button refetches.
+        QVERIFY(m_screens->click("refreshButton"));
+        QTRY_COMPARE(requestsTo("/getlist"), 2);
+    }
+
+    void projectWithoutWorkingPapers()
+    {
+        QQuickItem *row = m_screens->find("projectRow1");
+        QVERIFY(row);
+        QCOMPARE(row->property("name").toString(), QString("空项目 [ 0 ]"));
+        QVERIFY(m_screens->click(row));
+        QCOMPARE(takeAlert(), QString("当前审计项目没有底稿"));
+        QCOMPARE(currentName(), QString("projectList"));
+    }
+
+    void workingPaperView()
+    {
+        QVERIFY(m_screens->click("projectRow0"));
+        QVERIFY(onScreen("draftList"));
+        QTRY_VERIFY(m_screens->find("draftRow1"));
+        QVERIFY(m_screens->click("draftRow0"));
+        QVERIFY(onScreen("draftView"));
+        QCOMPARE(DraftDataModel::instance()->currentDraftItem().draftid, QString("d1"));
+        QTRY_COMPARE(fieldText("statementField"), QString("库存现金与账面一致"));
+
+        // Stored evidence first (an undecodable one shows the placeholder), then the add tile.
+        QTRY_VERIFY(m_screens->find("imageTile2"));
+        QCOMPARE(gridModel()->rowCount(), 3);
+        const auto thumbs = m_screens->find("imageTile0")->findChildren<QQuickItem *>("evidenceImage");
+        QCOMPARE(thumbs.size(), 1);
+        QTRY_VERIFY(!thumbs[0]->property("decodedSize").toSize().isEmpty());
+        QVERIFY(!thumbs[0]->property("placeholderShown").toBool());
+        const auto bad = m_screens->find("imageTile1")->findChildren<QQuickItem *>("evidenceImage");
+        QTRY_VERIFY(bad[0]->property("placeholderShown").toBool());
+    }
+
+    void addThreeRemoveTheSecond()
+    {
+        QObject *dialog = m_screens->findObject("imageFileDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), QString("File Picker"));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"图片 (*.bmp *.gif *.jpeg *.jpg *.png)"});
+
+        QVERIFY(pickImage(imageFile("one.png", Qt::red)));
+        QVERIFY(pickImage(imageFile("two.jpg", Qt::green)));
+        QVERIFY(pickImage(imageFile("three.bmp", Qt::blue)));
+        QCOMPARE(newImageNames(), (QStringList{"one.png", "two.jpg", "three.bmp"}));
+        QTRY_VERIFY(m_screens->find("removeImageButton2"));
+
+        QVERIFY(m_screens->click("removeImageButton1"));
+        QTRY_COMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
+        QCOMPARE(gridModel()->rowCount(), 2 + 2 + 1);
+        QTRY_VERIFY(!m_screens->find("removeImageButton2"));
+        const auto captions = m_screens->find("imageTile3")->findChildren<QQuickItem *>("imageCaption");
+        QCOMPARE(captions[0]->property("text").toString(), QString("three.bmp"));
+
+        // Cancelling the dialog changes nothing.
+        QVERIFY(m_screens->click("addImageButton"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
+    }
+
+    void typedStatementSurvivesAnUnrelatedAnnouncement()
+    {
+        QVERIFY(m_screens->setText("statementField", "盘点时发现短款"));
+        // A project-list fetch started earlier finishes while the user types.
+        const int fetches = requestsTo("/getlist");
+        QCoro::waitFor(ProjectListState::reloadProjectList(DraftDataModel::instance()));
+        QTRY_COMPARE(requestsTo("/getlist"), fetches + 1);
+        QTest::qWait(200);
+        QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+        // The same working paper chosen again (from the refreshed list) is no reason either.
+        DraftDataModel::instance()->setCurrentDraftItem(DraftDataModel::instance()->projects()->at(0).drafts[0]);
+        QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+    }
+
+    void submitSendsStatementAndImages()
+    {
+        QVERIFY(m_screens->click("submitButton"));
+        QTRY_COMPARE(requestsTo("/putfiles"), 1);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QString("底稿信息已更改，请重新刷新项目列表"));
+        const RecordedRequest &request = m_server->requests().last();
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
+        QStringList names;
+        for (const ReceivedPart &part : parts)
+            names.append(QString::fromUtf8(part.dispositionParameter("name")));
+        QCOMPARE(names, (QStringList{"username", "password", "draftid", "factstatement", "one.png", "three.bmp"}));
+        QCOMPARE(QString::fromUtf8(parts[0].body), QString("审计 员&1"));
+        QCOMPARE(parts[2].body, QByteArray("d1"));
+        QCOMPARE(QString::fromUtf8(parts[3].body), QString("盘点时发现短款"));
+        // Everything stays as it was.
+        QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+        QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
+    }
+
+    void submitWithAVanishedFileFailsSilently()
+    {
+        QVERIFY(QFile::remove(m_dir.filePath("three.bmp")));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None); // the toast has gone
+        const int before = requestsTo("/putfiles");
+        QVERIFY(m_screens->click("submitButton"));
+        QTest::qWait(300);
+        QCOMPARE(requestsTo("/putfiles"), before);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QVERIFY(!openAlert());
+        QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+    }
+
+    void anotherWorkingPaperRefillsTheStatement()
+    {
+        DraftDataModel::instance()->setCurrentDraftItem(DraftDataModel::instance()->projects()->at(0).drafts[1]);
+        QTRY_COMPARE(fieldText("statementField"), QString("另一份陈述"));
+        QCOMPARE(m_screens->find("titleLabel")->property("text").toString(), QString("往来款项底稿"));
+    }
+
+    void screenshotsInBothThemes()
+    {
+        if (qEnvironmentVariableIsEmpty("TALLYRA_SHOT_DIR"))
+            QSKIP("Set TALLYRA_SHOT_DIR to keep screenshots");
+        for (int theme = 0; theme < 2; ++theme) {
+            // Top of the stack down: working paper, working papers, projects, settings.
+            m_screens->screenshot("forensics-draftview");
+            back();
+            m_screens->screenshot("forensics-draftlist");
+            back();
+            m_screens->screenshot("forensics-projectlist");
+            back();
+            m_screens->screenshot("forensics-config");
+            ThemeModel::instance()->toggleTheme();
+            if (theme == 0) {
+                QCOMPARE(m_screens->find("forensicsExplanation")->property("color").value<QColor>(), QColor(Qt::white));
+                Navigator::instance()->push("/forensiclist");
+                QTRY_VERIFY(m_screens->find("projectRow0"));
+                QTest::qWait(400);
+                QVERIFY(m_screens->click("projectRow0"));
+                QTRY_VERIFY(m_screens->find("draftRow0"));
+                QTest::qWait(400);
+                QVERIFY(m_screens->click("draftRow0"));
+                QVERIFY(onScreen("draftView"));
+                QVERIFY(pickImage(imageFile("four.png", Qt::magenta)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestForensicsScreens)
+#include "tst_forensicsscreens.moc"

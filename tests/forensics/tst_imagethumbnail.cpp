@@ -1,0 +1,159 @@
+#include "imagethumbnail.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray encoded(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+// Pictures from Base64 text and from files, decoded at the size of their box.
+class TestImageThumbnail : public QObject
+{
+    Q_OBJECT
+    QQuickWindow *m_window = nullptr;
+
+    // Shows a 100 x 100 thumbnail and waits for it to decode.
+    ImageThumbnail *show(const QString &img, const QString &path = {})
+    {
+        auto *thumb = new ImageThumbnail(m_window->contentItem());
+        thumb->setSize(QSizeF(100, 100));
+        QSignalSpy decoded(thumb, &ImageThumbnail::decoded);
+        thumb->setImg(img);
+        thumb->setPath(path);
+        if (!decoded.wait(2000))
+            return nullptr;
+        return thumb;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_window = new QQuickWindow();
+        m_window->resize(300, 300);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+    void cleanupTestCase() { delete m_window; }
+
+    void decodeText_data()
+    {
+        QTest::addColumn<QString>("img");
+        QTest::addColumn<QByteArray>("bytes"); // empty: nothing decoded
+
+        const QByteArray png = encoded(QSize(8, 4), "PNG");
+        const QString base64 = QString::fromLatin1(png.toBase64());
+        QTest::newRow("data URI") << "data:image/png;base64," + base64 << png;
+        QTest::newRow("data URI other type") << "data:image/jpeg;charset=x;base64," + base64 << png;
+        QTest::newRow("bare Base64") << base64 << png;
+        QTest::newRow("data URI without base64") << "data:image/png," + base64 << QByteArray();
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("not Base64") << "这不是图片!" << QByteArray();
+        QTest::newRow("bad character") << base64.left(8) + "*" + base64.mid(8) << QByteArray();
+        QTest::newRow("only padding") << "====" << QByteArray();
+        // Decodable text that is not a picture decodes here; the thumbnail shows the placeholder.
+        QTest::newRow("text as Base64") << "aGVsbG8=" << QByteArray("hello");
+    }
+
+    void decodeText()
+    {
+        QFETCH(QString, img);
+        QFETCH(QByteArray, bytes);
+        const std::optional<QByteArray> decoded = decodeImageText(img);
+        QCOMPARE(decoded.has_value(), !bytes.isEmpty());
+        if (decoded)
+            QCOMPARE(*decoded, bytes);
+    }
+
+    void thumbnail_data()
+    {
+        QTest::addColumn<QString>("img");
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<QSize>("size");
+
+        const QString big = QString::fromLatin1(encoded(QSize(2400, 1200), "PNG").toBase64());
+        const QString jpeg = QString::fromLatin1(encoded(QSize(3000, 4000), "JPEG").toBase64());
+        const QString small = QString::fromLatin1(encoded(QSize(40, 30), "PNG").toBase64());
+        QTest::newRow("large PNG, data URI") << "data:image/png;base64," + big << false << QSize(100, 50);
+        QTest::newRow("large PNG, bare") << big << false << QSize(100, 50);
+        QTest::newRow("large JPEG") << jpeg << false << QSize(75, 100);
+        QTest::newRow("small picture keeps its size") << small << false << QSize(40, 30);
+        QTest::newRow("empty") << "" << true << QSize();
+        QTest::newRow("invalid") << "%%%" << true << QSize();
+        QTest::newRow("not a picture") << "aGVsbG8=" << true << QSize();
+        QTest::newRow("truncated picture") << big.left(big.size() / 2) << true << QSize();
+    }
+
+    void thumbnail()
+    {
+        QFETCH(QString, img);
+        QFETCH(bool, placeholder);
+        QFETCH(QSize, size);
+        const qreal ratio = m_window->effectiveDevicePixelRatio();
+        ImageThumbnail *thumb = show(img);
+        QVERIFY(thumb);
+        QCOMPARE(thumb->placeholderShown(), placeholder);
+        if (!placeholder)
+            QCOMPARE(thumb->decodedSize(), (QSizeF(size) * ratio).toSize());
+        // Whatever it shows fits the box.
+        QVERIFY(thumb->decodedSize().width() <= 100 * ratio);
+        QVERIFY(thumb->decodedSize().height() <= 100 * ratio);
+        QVERIFY(!thumb->decodedSize().isEmpty());
+        delete thumb;
+    }
+
+    void fromFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("photo.jpg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded(QSize(1600, 1200), "JPEG"));
+        file.close();
+
+        ImageThumbnail *thumb = show({}, path);
+        QVERIFY(thumb);
+        QVERIFY(!thumb->placeholderShown());
+        QCOMPARE(thumb->decodedSize(), (QSizeF(100, 75) * m_window->effectiveDevicePixelRatio()).toSize());
+        delete thumb;
+
+        QVERIFY(QFile::remove(path));
+        thumb = show({}, path);
+        QVERIFY(thumb);
+        QVERIFY(thumb->placeholderShown());
+        delete thumb;
+    }
+
+    void readerDecodesAtTheRequestedSize()
+    {
+        // JPEG can decode straight to a smaller size: the full picture is never in memory.
+        QByteArray bytes = encoded(QSize(4000, 3000), "JPEG");
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QImage image = readScaledImage(reader, QSize(100, 100));
+        QCOMPARE(image.size(), QSize(100, 75));
+        QCOMPARE(reader.scaledSize(), QSize(100, 75));
+    }
+};
+
+QTEST_MAIN(TestImageThumbnail)
+#include "tst_imagethumbnail.moc"
