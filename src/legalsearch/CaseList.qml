@@ -1,0 +1,12 @@
+import QtQuick
+import Tallyra.LegalSearch
+
+// Route "/auditcase": the library of audit cases.
+DocumentList {
+    objectName: "caseList"
+    documents: DataModel.cases
+    total: DataModel.caseTotal
+    status: DataModel.caseStatus
+    emptyImage: "assets/auditcase.png"
+    onLoadRequested: (text) => DataModel.getCases(text)
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import Tallyra.LegalSearch
+
+// Route "/law": the library of laws and regulations.
+DocumentList {
+    objectName: "lawList"
+    documents: DataModel.laws
+    total: DataModel.lawTotal
+    status: DataModel.lawStatus
+    emptyImage: "assets/law.png"
+    onLoadRequested: (text) => DataModel.getLaws(text)
+}

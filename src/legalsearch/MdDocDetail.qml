@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tallyra.Shell
+import Tallyra.LegalSearch
+
+// A document read as Markdown: its HTML is converted and rendered with the theme's colours.
+Page {
+    id: screen
+    objectName: "mdDocDetail"
+
+    required property docItem doc
+
+    MdDocDetailState {
+        id: state
+        content: screen.doc.content
+    }
+
+    header: TitleBar {
+        title: screen.doc.title
+        onBackRequested: screen.StackView.view.pop()
+    }
+
+    Label {
+        objectName: "mdDocPlaceholder"
+        anchors.centerIn: parent
+        visible: !state.ready
+        text: "加载中..."
+    }
+
+    Flickable {
+        id: flick
+        objectName: "mdDocFlickable"
+        anchors.fill: parent
+        anchors.topMargin: 2
+        visible: state.ready
+        clip: true
+        focus: true
+        activeFocusOnTab: true
+        contentWidth: width
+        contentHeight: body.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        function scrollTo(y) {
+            contentY = Math.max(0, Math.min(y, contentHeight - height))
+        }
+
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Down: scrollTo(contentY + 40); break
+            case Qt.Key_Up: scrollTo(contentY - 40); break
+            case Qt.Key_PageDown: scrollTo(contentY + height); break
+            case Qt.Key_PageUp: scrollTo(contentY - height); break
+            case Qt.Key_Home: scrollTo(0); break
+            case Qt.Key_End: scrollTo(contentHeight); break
+            default: return
+            }
+            event.accepted = true
+        }
+
+        TextEdit {
+            id: body
+            objectName: "mdDocText"
+            width: flick.width
+            padding: 16
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.RichText
+            // Material's dark theme sets the foreground, not the palette's text colour.
+            color: screen.Material.foreground
+            selectionColor: screen.Material.accentColor
+            selectedTextColor: "white"
+            font.pixelSize: 15
+            text: state.rendered
+            Accessible.role: Accessible.StaticText
+            Accessible.name: screen.doc.title
+            // Links are shown but do not react.
+            HoverHandler { cursorShape: Qt.IBeamCursor }
+        }
+    }
+}

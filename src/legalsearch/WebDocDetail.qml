@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tallyra.Shell
+import Tallyra.LegalSearch
+
+// A document's HTML shown as it is, on a white page in the standard light theme whatever
+// the program's theme; only the title bar keeps the current primary colour.
+Page {
+    id: screen
+    objectName: "webDocDetail"
+
+    required property docItem doc
+
+    Material.theme: Material.Light
+    Material.foreground: Qt.rgba(0, 0, 0, 0.87)
+    background: Rectangle { color: "white" }
+
+    header: TitleBar {
+        title: screen.doc.title
+        background: Rectangle { color: screen.Material.primaryColor }
+        onBackRequested: screen.StackView.view.pop()
+    }
+
+    Flickable {
+        id: flick
+        objectName: "webDocFlickable"
+        anchors.fill: parent
+        anchors.topMargin: 4
+        clip: true
+        focus: true
+        activeFocusOnTab: true
+        contentWidth: width
+        contentHeight: body.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Keys.onPressed: (event) => {
+            const step = event.key === Qt.Key_PageDown ? height : event.key === Qt.Key_PageUp ? -height
+                       : event.key === Qt.Key_Down ? 40 : event.key === Qt.Key_Up ? -40 : 0
+            if (step === 0)
+                return
+            contentY = Math.max(0, Math.min(contentY + step, contentHeight - height))
+            event.accepted = true
+        }
+
+        TextEdit {
+            id: body
+            objectName: "webDocText"
+            width: flick.width
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.RichText
+            color: Qt.rgba(0, 0, 0, 0.87)
+            text: screen.doc.content
+            Accessible.role: Accessible.StaticText
+            Accessible.name: screen.doc.title
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "doclistmodel.h"
+#include "lawapi.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The state of the two document libraries (laws and audit cases): for each, the search text,
+// the documents loaded so far, the next page, the server's total and the status row's text.
+// getLaws/getCases extend a list page by page and restart it when the search text changes.
+// One instance lives for the whole process; nothing resets it.
+class DataModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(DocListModel *laws READ laws CONSTANT)
+    Q_PROPERTY(int lawTotal READ lawTotal NOTIFY lawStateChanged)
+    Q_PROPERTY(QString lawStatus READ lawStatus NOTIFY lawStateChanged)
+    Q_PROPERTY(DocListModel *cases READ cases CONSTANT)
+    Q_PROPERTY(int caseTotal READ caseTotal NOTIFY caseStateChanged)
+    Q_PROPERTY(QString caseStatus READ caseStatus NOTIFY caseStateChanged)
+public:
+    static inline const QString kLoadingStatus = QStringLiteral("加载中...  ");
+    static inline const QString kNoMoreStatus = QStringLiteral("已经没有了");
+    // Removed from every case's content: the service paints case bodies white, which hides
+    // them in the dark theme.
+    static inline const QString kWhiteBackground = QStringLiteral("background-color: rgb(255, 255, 255);");
+
+    explicit DataModel(LegalSearchService service, QObject *parent = nullptr);
+
+    // The process's instance, made on first request against the deployment's service; making
+    // it asks for the first page of cases and then of laws.
+    static DataModel *create(QQmlEngine *, QJSEngine *);
+
+    DocListModel *laws() const { return m_laws.documents; }
+    QString lawSearchText() const { return m_laws.searchText; }
+    int lawPage() const { return m_laws.page; }
+    int lawTotal() const { return m_laws.total; }
+    QString lawStatus() const { return m_laws.status; }
+    bool lawLoading() const { return m_laws.loading; }
+    bool lawNoMore() const { return m_laws.noMore; }
+
+    DocListModel *cases() const { return m_cases.documents; }
+    QString caseSearchText() const { return m_cases.searchText; }
+    int casePage() const { return m_cases.page; }
+    int caseTotal() const { return m_cases.total; }
+    QString caseStatus() const { return m_cases.status; }
+    bool caseLoading() const { return m_cases.loading; }
+    bool caseNoMore() const { return m_cases.noMore; }
+
+    // Loads the next page for text, or the first page of a new search when text differs from
+    // the loaded one. Returns at once; dropped while the library is loading.
+    Q_INVOKABLE void getLaws(const QString &text);
+    Q_INVOKABLE void getCases(const QString &text);
+
+Q_SIGNALS:
+    void lawStateChanged();
+    void caseStateChanged();
+
+private:
+    struct Library {
+        DocListModel *documents = nullptr;
+        QString searchText;
+        int page = 0;
+        int total = 0;
+        QString status = kLoadingStatus;
+        bool loading = false;
+        bool noMore = false;
+    };
+
+    Library &library(DocLibrary which) { return which == DocLibrary::Laws ? m_laws : m_cases; }
+    void notify(DocLibrary which);
+    QCoro::Task<> load(DocLibrary which, QString text);
+
+    LegalSearchService m_service;
+    Library m_laws;
+    Library m_cases;
+};

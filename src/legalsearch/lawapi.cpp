@@ -1,0 +1,44 @@
+#include "lawapi.h"
+
+#include "deployment.h"
+#include "dioutil.h"
+
+namespace LegalSearch {
+
+QUrl searchUrl(const QString &baseUrl, DocLibrary library, const QString &content, int page)
+{
+    const QLatin1StringView path = library == DocLibrary::Laws ? QLatin1StringView("/search/searchBydoc")
+                                                               : QLatin1StringView("/search/searchAlkBydoc");
+    // Everything but A-Z a-z 0-9 - _ . ! ~ * ' ( ) is percent-encoded, as UTF-8.
+    const QByteArray query = "?content=" + QUrl::toPercentEncoding(content, "!*'()") + "&start="
+                             + QByteArray::number(qint64(page) * kPageSize) + "&rows="
+                             + QByteArray::number(kPageSize) + "&sort=";
+    return QUrl::fromEncoded(baseUrl.toUtf8() + "/lawapi" + QByteArray(path.data(), path.size()) + query,
+                             QUrl::StrictMode);
+}
+
+QCoro::Task<DocReply> getList(DocLibrary library, QString content, int page, LegalSearchService service)
+{
+    DioUtil *dio = service.dio ? service.dio : DioUtil::getInstance();
+    const HttpReply reply = co_await dio->get(searchUrl(service.baseUrl, library, content, page));
+    if (!reply.ok())
+        co_return DocReply{.result = {}, .error = reply.error};
+    co_return DocReply{.result = _convert(reply.body()), .error = std::nullopt};
+}
+
+QCoro::Task<DocReply> getLawList(QString content, int page, LegalSearchService service)
+{
+    return getList(DocLibrary::Laws, std::move(content), page, std::move(service));
+}
+
+QCoro::Task<DocReply> getALKList(QString content, int page, LegalSearchService service)
+{
+    return getList(DocLibrary::Cases, std::move(content), page, std::move(service));
+}
+
+} // namespace LegalSearch
+
+LegalSearchService LegalSearchService::fromDeployment()
+{
+    return {.dio = DioUtil::getInstance(), .baseUrl = Deployment::settings().lawApiBaseUrl};
+}

@@ -1,0 +1,55 @@
+#include "markdownrender.h"
+
+#include <md4c-html.h>
+
+namespace {
+
+struct Output {
+    QByteArray html;
+    enum class Task { None, Open, Checked } task = Task::None;
+};
+
+// md4c-html writes each tag as its own piece, so whole pieces can be swapped for the forms
+// Qt shows well: bordered tables, and a glyph for a task item's checkbox (Qt has no inputs).
+void collect(const MD_CHAR *text, MD_SIZE size, void *userData)
+{
+    auto *out = static_cast<Output *>(userData);
+    const QByteArrayView piece(text, qsizetype(size));
+    if (out->task != Output::Task::None) {
+        if (piece == " checked") {
+            out->task = Output::Task::Checked;
+            return;
+        }
+        if (piece == ">") {
+            out->html.append(out->task == Output::Task::Checked ? "\xE2\x98\x91 " : "\xE2\x98\x90 ");
+            out->task = Output::Task::None;
+            return;
+        }
+        out->task = Output::Task::None;
+    }
+    if (piece == "<table>\n") {
+        out->html.append("<table border=\"1\" cellspacing=\"0\" cellpadding=\"6\" "
+                         "style=\"border-collapse: collapse; border-color: #9e9e9e;\">\n");
+        return;
+    }
+    if (piece.startsWith("<li class=\"task-list-item\">")) {
+        out->html.append("<li>");
+        out->task = Output::Task::Open;
+        return;
+    }
+    out->html.append(piece);
+}
+
+} // namespace
+
+QString renderMarkdown(const QString &markdown)
+{
+    const QByteArray source = markdown.toUtf8();
+    Output out;
+    out.html.reserve(source.size() * 3 / 2 + 64);
+    // Inline HTML stays on (the converter writes <br> in table cells and emphasis that
+    // delimiters cannot express); HTML blocks are never meant.
+    md_html(source.constData(), MD_SIZE(source.size()), collect, &out,
+            MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
+    return QString::fromUtf8(out.html);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Renders GitHub-flavoured Markdown (tables, task lists, strike-through) to the HTML that
+// Qt's rich text engine shows. Tables get visible cell borders; task items a box glyph.
+QString renderMarkdown(const QString &markdown);
