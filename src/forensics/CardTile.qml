@@ -16,7 +16,15 @@ Pane {
         width: card.availableWidth
         focusPolicy: Qt.StrongFocus
         Accessible.name: card.name
-        contentItem: Row { id: titleRow }
+        contentItem: Item {
+            implicitWidth: titleRow.implicitWidth
+            implicitHeight: titleRow.implicitHeight
+            Row {
+                id: titleRow
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
         onClicked: card.clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

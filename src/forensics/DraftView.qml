@@ -35,6 +35,8 @@ Page {
             height: 32
             text: "提交"
             highlighted: true
+            // The same blue in both themes keeps the white text readable.
+            Material.accent: Material.color(Material.Blue)
             Accessible.name: text
             onClicked: viewState.submit(statementField.text)
             Keys.onReturnPressed: clicked()

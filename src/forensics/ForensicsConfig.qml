@@ -88,6 +88,8 @@ Page {
                     objectName: "confirmButton"
                     text: "确定"
                     highlighted: true
+                    // The same blue in both themes keeps the white text readable.
+                    Material.accent: Material.color(Material.Blue)
                     Accessible.name: text
                     onClicked: root.confirm()
                     Keys.onReturnPressed: clicked()

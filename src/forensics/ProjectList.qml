@@ -79,6 +79,8 @@ Page {
         width: 56
         height: 56
         highlighted: true
+        // The same blue in both themes keeps the white text readable.
+        Material.accent: Material.color(Material.Blue)
         Accessible.name: "刷新"
         contentItem: MaterialIcon { name: "autorenew"; color: "white" }
         onClicked: listState.reloadProjectList()

@@ -9,7 +9,6 @@
 #include <navigator.h>
 #include <preferences.h>
 #include <secretstore.h>
-#include <thememodel.h>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -17,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -131,7 +132,7 @@ class TestForensicsScreens : public QObject
 
     ImageGridModel *gridModel() const
     {
-        return m_screens->window()->findChild<ImageGridModel *>("imageGridModel");
+        return imageFileDialog()->parent()->findChild<ImageGridModel *>("imageGridModel");
     }
 
     QStringList newImageNames() const
@@ -146,8 +147,22 @@ class TestForensicsScreens : public QObject
     QObject *fileDialogParts() const
     {
         for (QObject *object : m_screens->window()->findChildren<QObject *>()) {
-            if (qstrcmp(object->metaObject()->className(), "QQuickFileDialogImplAttached") == 0)
-                return object;
+            if (qstrcmp(object->metaObject()->className(), "QQuickFileDialogImplAttached") == 0) {
+                auto *list = object->property("fileDialogListView").value<QQuickItem *>();
+                if (list && list->isVisible())
+                    return object;
+            }
+        }
+        return nullptr;
+    }
+
+    // The file dialog of the image grid on screen (a closed screen's may not be gone yet).
+    QObject *imageFileDialog() const
+    {
+        for (QObject *dialog : m_screens->window()->findChildren<QObject *>("imageFileDialog")) {
+            auto *grid = qobject_cast<QQuickItem *>(dialog->parent());
+            if (grid && grid->isVisible())
+                return dialog;
         }
         return nullptr;
     }
@@ -170,15 +185,15 @@ class TestForensicsScreens : public QObject
     // in the dialog's list, press its accept button.
     bool pickImage(const QString &path)
     {
-        QObject *dialog = m_screens->findObject("imageFileDialog");
+        QObject *dialog = imageFileDialog();
         if (!dialog)
             return false;
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         if (!m_screens->click("addImageButton")
             || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
             return false;
-        QObject *parts = fileDialogParts();
-        if (!parts)
+        QObject *parts = nullptr;
+        if (!QTest::qWaitFor([&] { return (parts = fileDialogParts()) != nullptr; }))
             return false;
         auto *list = parts->property("fileDialogListView").value<QQuickItem *>();
         QQuickItem *entry = nullptr;
@@ -190,6 +205,15 @@ class TestForensicsScreens : public QObject
         if (!accept || !m_screens->click(accept))
             return false;
         return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); });
+    }
+
+    // Switches the theme the window shows, as the drawer's "切换主题" does.
+    void toggleTheme()
+    {
+        QQmlComponent toggler(m_screens->engine());
+        toggler.setData("import QtQml\nimport Tallyra.Shell\nQtObject { Component.onCompleted: ThemeModel.toggleTheme() }",
+                        QUrl());
+        delete toggler.create();
     }
 
 private Q_SLOTS:
@@ -347,7 +371,7 @@ private Q_SLOTS:
 
     void addThreeRemoveTheSecond()
     {
-        QObject *dialog = m_screens->findObject("imageFileDialog");
+        QObject *dialog = imageFileDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), QString("File Picker"));
         QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"图片 (*.bmp *.gif *.jpeg *.jpg *.png)"});
@@ -440,7 +464,7 @@ private Q_SLOTS:
             m_screens->screenshot("forensics-projectlist");
             back();
             m_screens->screenshot("forensics-config");
-            ThemeModel::instance()->toggleTheme();
+            toggleTheme();
             if (theme == 0) {
                 QCOMPARE(m_screens->find("forensicsExplanation")->property("color").value<QColor>(), QColor(Qt::white));
                 Navigator::instance()->push("/forensiclist");
