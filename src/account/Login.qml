@@ -54,8 +54,7 @@ Page {
             objectName: "loginButton"
             width: 300
             text: "登     录"
-            highlighted: true
-            Material.accent: Material.Blue
+            Material.background: Material.Blue
             Material.foreground: "white"
             Accessible.name: "登录"
             onClicked: root.submit()

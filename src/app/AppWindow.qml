@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tallyra.Shell
+import Tallyra.Account
+import Tallyra.Home
 import Tallyra.Forensics
 
 // The application window: one navigation stack under the overlay host.
@@ -23,11 +25,19 @@ ApplicationWindow {
     // Route name -> screen, in table order. Every navigation by name resolves here.
     readonly property var appRouters: ({
         "/": splashScreen,
+        "/login": login,
+        "/home": homePage,
+        "/microprogram": microProgram,
+        "/blockchain": biMa,
         "/forensics": forensicsConfig,
         "/forensiclist": projectList,
     })
 
     Component { id: splashScreen; SplashScreen {} }
+    Component { id: login; Login {} }
+    Component { id: homePage; HomePage {} }
+    Component { id: microProgram; MicroProgram {} }
+    Component { id: biMa; BiMa {} }
     Component { id: forensicsConfig; ForensicsConfig {} }
     Component { id: projectList; ProjectList {} }
 

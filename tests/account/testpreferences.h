@@ -19,6 +19,13 @@ inline Preferences *useFreshPreferences(const QTemporaryDir &dir)
     return preferences;
 }
 
+// Waits until the test's store has finished its writes (keychain jobs included), so that the
+// next test can replace it without pulling it out from under a pending write.
+inline void finishPreferences()
+{
+    QCoro::waitFor(Preferences::instance()->whenWritten());
+}
+
 inline void store(const QString &key, const QString &value)
 {
     QCoro::waitFor(Preferences::instance()->setStringValue(key, value));

@@ -38,6 +38,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        finishPreferences();
         delete m_server;
         m_server = nullptr;
     }

@@ -66,6 +66,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        finishPreferences();
         delete m_screen;
         m_screen = nullptr;
         delete m_server;
