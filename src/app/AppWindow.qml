@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Tallyra.Shell
 import Tallyra.Account
 import Tallyra.Home
+import Tallyra.LegalSearch
 import Tallyra.Forensics
 
 // The application window: one navigation stack under the overlay host.
@@ -29,6 +30,8 @@ ApplicationWindow {
         "/home": homePage,
         "/microprogram": microProgram,
         "/blockchain": biMa,
+        "/law": lawList,
+        "/auditcase": caseList,
         "/forensics": forensicsConfig,
         "/forensiclist": projectList,
     })
@@ -38,6 +41,8 @@ ApplicationWindow {
     Component { id: homePage; HomePage {} }
     Component { id: microProgram; MicroProgram {} }
     Component { id: biMa; BiMa {} }
+    Component { id: lawList; LawList {} }
+    Component { id: caseList; CaseList {} }
     Component { id: forensicsConfig; ForensicsConfig {} }
     Component { id: projectList; ProjectList {} }
 

@@ -7,6 +7,6 @@ DocumentList {
     documents: DataModel.cases
     total: DataModel.caseTotal
     status: DataModel.caseStatus
-    emptyImage: "assets/auditcase.png"
+    emptyImage: Qt.resolvedUrl("assets/auditcase.png")
     onLoadRequested: (text) => DataModel.getCases(text)
 }

@@ -16,37 +16,39 @@ Item {
     property bool highlighted: false
     signal opened(docItem doc)
 
-    implicitHeight: pane.implicitHeight + 8
+    // A fixed row height keeps the list's extent exact before every row has been built,
+    // which the end-of-list check relies on.
+    implicitHeight: 80
 
     Pane {
         id: pane
         x: 8
         y: 4
         width: card.width - 16
+        height: card.height - 8
         padding: 0
         Material.elevation: 1
 
         ItemDelegate {
             id: row
             objectName: "documentRow"
-            width: parent.width
+            anchors.fill: parent
             focusPolicy: Qt.NoFocus
             highlighted: card.highlighted
-            topPadding: 10
-            bottomPadding: 10
+            topPadding: 8
+            bottomPadding: 8
             Accessible.name: card.title
             onClicked: card.opened(card.doc)
 
             contentItem: Column {
-                spacing: 6
+                spacing: 4
                 Label {
                     objectName: "documentTitle"
                     width: parent.width
                     text: card.title
                     font.pixelSize: 16
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Label {
                     objectName: "documentSubtitle"

@@ -74,7 +74,7 @@ Page {
 
         delegate: DocumentCard {
             width: ListView.view.width
-            highlighted: ListView.isCurrentItem && ListView.view.activeFocus
+            highlighted: ListView.isCurrentItem && ListView.view.activeFocus && list.keyboardUsed
             onOpened: (doc) => screen.openDocument(doc)
         }
 
@@ -89,12 +89,16 @@ Page {
 
         onContentYChanged: screen.checkEndOfList()
 
+        // The current row is marked only once the keyboard is used in the list.
+        property bool keyboardUsed: false
+
         function scrollTo(y) {
             contentY = Math.max(originY - topMargin,
                                 Math.min(y, originY + contentHeight + bottomMargin - height))
         }
 
         Keys.onPressed: (event) => {
+            keyboardUsed = true
             switch (event.key) {
             case Qt.Key_End:
                 positionViewAtEnd()

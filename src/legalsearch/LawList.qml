@@ -7,6 +7,6 @@ DocumentList {
     documents: DataModel.laws
     total: DataModel.lawTotal
     status: DataModel.lawStatus
-    emptyImage: "assets/law.png"
+    emptyImage: Qt.resolvedUrl("assets/law.png")
     onLoadRequested: (text) => DataModel.getLaws(text)
 }

@@ -3,7 +3,8 @@ import Tallyra.Shell
 import QtQuick.Controls
 
 // The empty state of a list: a picture at its natural size over a grey "加载中...",
-// centred in the space it is given. A relative `image` resolves against the file that sets it.
+// centred in the space it is given. Pass the picture as Qt.resolvedUrl("assets/...") from the
+// file that names it: a relative address would be looked up beside this file.
 Item {
     id: loadingLabel
     objectName: "loadingLabel"

@@ -1,0 +1,335 @@
+#include "datamodel.h"
+#include "fakelawservice.h"
+#include "richtext.h"
+#include "screenharness.h"
+#include "testserver.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <deployment.h>
+#include <navigator.h>
+#include <preferences.h>
+#include <secretstore.h>
+#include <thememodel.h>
+
+namespace {
+
+const QString kLawPath = QStringLiteral("/lawapi/search/searchBydoc");
+const QString kCasePath = QStringLiteral("/lawapi/search/searchAlkBydoc");
+
+const QString kRichContent = QStringLiteral(
+    "<h2>第一章 总则</h2>"
+    "<p style=\"background-color: rgb(255, 255, 255);\"><strong>第一条</strong> 为了加强<em>审计监督</em>，<br>制定本法。</p>"
+    "<ol><li>预算执行</li><li>决算草案</li></ol>"
+    "<table><tr><th>项目</th><th>金额</th></tr><tr><td>收入</td><td>100<br>万元</td></tr>"
+    "<tr><td>支出</td><td>80</td></tr></table>");
+
+} // namespace
+
+// The law and case list screens and the document viewer in the real window.
+class TestDocumentLists : public QObject
+{
+    Q_OBJECT
+    ScreenHarness *m_screens = nullptr;
+    TestServer *m_server = nullptr;
+    FakeLawService m_service;
+    QTemporaryDir m_dir;
+
+    QList<RecordedRequest> requestsTo(const QString &path) const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_server->requests()) {
+            if (request.path() == path)
+                found.append(request);
+        }
+        return found;
+    }
+
+    QString currentName() const
+    {
+        QObject *stack = m_screens->findObject("navigationStack");
+        if (stack && stack->property("busy").toBool())
+            return QStringLiteral("<moving>");
+        QQuickItem *screen = m_screens->currentScreen();
+        return screen ? screen->objectName() : QString();
+    }
+
+    QVariant property(const QString &name, const char *property) const
+    {
+        QQuickItem *item = m_screens->find(name);
+        return item ? item->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
+    }
+
+    bool shown(const QString &name) const { return m_screens->find(name) != nullptr; }
+
+    QQuickItem *list() const { return m_screens->find("documentList"); }
+    int rows() const { return list() ? list()->property("count").toInt() : 0; }
+
+    qreal endOfList() const
+    {
+        QQuickItem *view = list();
+        if (!view)
+            qFatal("the document list is not shown");
+        return view->property("originY").toReal() + view->property("contentHeight").toReal()
+               + view->property("bottomMargin").toReal() - view->height();
+    }
+
+    bool open(const QString &route, const QString &screen)
+    {
+        Navigator::instance()->push(route);
+        return QTest::qWaitFor([&] { return currentName() == screen; });
+    }
+
+    bool back(const QString &screen)
+    {
+        return m_screens->click("backButton") && QTest::qWaitFor([&] { return currentName() == screen; });
+    }
+
+    bool loaded(int count) const
+    {
+        return QTest::qWaitFor([&] { return rows() == count && !DataModel::create(nullptr, nullptr)->lawLoading(); });
+    }
+
+    // The first row of the list that is fully in view.
+    QQuickItem *firstVisibleRow() const
+    {
+        QQuickItem *view = list();
+        if (!view)
+            return nullptr;
+        QList<QQuickItem *> pending = view->childItems();
+        QQuickItem *best = nullptr;
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            pending.append(item->childItems());
+            if (item->objectName() != QLatin1String("documentRow") || !item->isVisible())
+                continue;
+            const QPointF top = item->mapToItem(view, QPointF(0, 0));
+            if (top.y() >= 0 && top.y() + item->height() <= view->height() && (!best || top.y() < best->mapToItem(view, QPointF(0, 0)).y()))
+                best = item;
+        }
+        return best;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Preferences::setInstance(new Preferences(new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
+                                                 new SecretStore("tallyra-test-law-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+        m_server = new TestServer(this);
+        QVERIFY(m_server->listen());
+        m_service.lawTotals = {{QString(), 120}, {QStringLiteral("审计"), 3}};
+        m_service.caseTotals = {{QString(), 60}};
+        m_service.content = kRichContent;
+        m_service.delayMs = 400; // the first pages arrive late enough to see the empty state
+        m_service.install(*m_server);
+        Deployment::Settings settings;
+        settings.lawApiBaseUrl = m_server->baseUrl();
+        Deployment::setSettings(settings);
+
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->stackDepth() >= 2 && !currentName().startsWith('<'); }));
+    }
+
+    void firstOpening()
+    {
+        QVERIFY(open("/law", "lawList"));
+        QVERIFY(shown("loadingLabel"));
+        QCOMPARE(property("loadingLabelText", "text").toString(), QStringLiteral("加载中..."));
+        QCOMPARE(property("loadingLabelImage", "status").toInt(), 1); // Image.Ready: the law picture
+        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        QCOMPARE(property("searchField", "placeholderText").toString(), QStringLiteral("输入检索关键字"));
+        m_screens->screenshot("law-list-empty");
+
+        QVERIFY(loaded(50));
+        m_service.delayMs = 0;
+        QVERIFY(!shown("loadingLabel"));
+        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共120条"));
+        QCOMPARE(property("loadingTileText", "text").toString(), QStringLiteral("加载中...  "));
+        QVERIFY(shown("loadingTileIndicator"));
+        QCOMPARE(property("documentTitle", "text").toString(), QStringLiteral("全部#0"));
+        QCOMPARE(property("documentSubtitle", "text").toString(), QStringLiteral("审计署  2020-01-02"));
+        // Creating the model asked for the cases first, then the laws, once each.
+        QCOMPARE(m_server->requestCount(), 2);
+        QCOMPARE(m_server->requests()[0].path(), kCasePath);
+        QCOMPARE(m_server->requests()[1].path(), kLawPath);
+        m_screens->screenshot("law-list-loaded");
+    }
+
+    void scrollingShortOfTheEndLoadsNothing()
+    {
+        list()->setProperty("contentY", endOfList() - 1);
+        QTest::qWait(200);
+        QCOMPARE(requestsTo(kLawPath).size(), 1);
+        QCOMPARE(rows(), 50);
+    }
+
+    void scrollingExactlyToTheEndLoadsTheNextPage()
+    {
+        list()->setProperty("contentY", endOfList());
+        QVERIFY(loaded(100));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("50"));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QString());
+    }
+
+    void endKeyLoadsTheLastPage()
+    {
+        list()->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_End);
+        QVERIFY(loaded(120));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("100"));
+        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+        QVERIFY(!shown("loadingTileIndicator"));
+
+        // Nothing remains: reaching the end again asks for nothing.
+        m_screens->pressKey(Qt::Key_Home);
+        m_screens->pressKey(Qt::Key_End);
+        m_screens->pressKey(Qt::Key_PageDown);
+        QTest::qWait(200);
+        QCOMPARE(requestsTo(kLawPath).size(), 3);
+        QCOMPARE(list()->property("contentY").toReal(), endOfList());
+        m_screens->screenshot("law-list-exhausted");
+    }
+
+    void documentOpensInTheMarkdownViewer_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void documentOpensInTheMarkdownViewer()
+    {
+        QFETCH(bool, dark);
+        if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
+            ThemeModel::instance()->toggleTheme();
+
+        QQuickItem *row = firstVisibleRow();
+        QVERIFY(row);
+        QVERIFY(m_screens->click(row));
+        QVERIFY(QTest::qWaitFor([this] { return currentName() == "mdDocDetail"; }));
+        QVERIFY(property("titleLabel", "text").toString().startsWith(QStringLiteral("全部#")));
+        QVERIFY(!shown("mdDocPlaceholder"));
+
+        QQuickItem *text = m_screens->find("mdDocText");
+        QVERIFY(text);
+        QVERIFY(text->property("selectByMouse").toBool());
+        QCOMPARE(text->property("padding").toReal(), 16.0);
+        // The theme's text colour, as the window's Material foreground gives it.
+        QCOMPARE(text->property("color").value<QColor>(), ThemeModel::instance()->themeData().textColor);
+
+        auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        const RichTextSummary summary = RichTextSummary::of(*document);
+        QCOMPARE(summary.headings, QStringList{QStringLiteral("第一章 总则")});
+        QVERIFY(summary.bold.contains(QStringLiteral("第一条")));
+        QCOMPARE(summary.italic, QStringList{QStringLiteral("审计监督")});
+        QCOMPARE(summary.listItems, 2);
+        QCOMPARE(summary.tables, QList<QSize>{QSize(3, 2)});
+        QVERIFY(summary.text.contains(QStringLiteral("，\u2028制定本法。")));
+        QVERIFY(summary.text.contains(QStringLiteral("100\u2028万元")));
+        m_screens->screenshot("law-document");
+
+        QVERIFY(back("lawList"));
+        QCOMPARE(rows(), 120); // the list is as it was
+    }
+
+    void searchThatFindsNothing()
+    {
+        QVERIFY(m_screens->setText("searchField", QStringLiteral("无此文件")));
+        m_screens->pressKey(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([this] { return shown("loadingLabel"); }));
+        QTRY_VERIFY(!DataModel::create(nullptr, nullptr)->lawLoading());
+        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QStringLiteral("无此文件"));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("0"));
+    }
+
+    void magnifierSearchesWithTheTypedText()
+    {
+        QVERIFY(m_screens->setText("searchField", QStringLiteral("审计")));
+        QVERIFY(m_screens->click("searchButton"));
+        QVERIFY(loaded(3));
+        QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QStringLiteral("审计"));
+        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共3条"));
+        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+    }
+
+    void reopeningKeepsTheDocumentsButNotTheText()
+    {
+        QVERIFY(back("loginScreen"));
+        QVERIFY(open("/law", "lawList"));
+        QCOMPARE(rows(), 3);
+        QCOMPARE(property("searchField", "text").toString(), QString());
+    }
+
+    void caseListShowsTheCasesLoadedAtCreation()
+    {
+        const int before = m_server->requestCount();
+        QVERIFY(back("loginScreen"));
+        QVERIFY(open("/auditcase", "caseList"));
+        QTRY_COMPARE(rows(), 50);
+        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共60条"));
+        QCOMPARE(m_server->requestCount(), before);
+        m_screens->screenshot("case-list-loaded");
+        list()->setProperty("contentY", endOfList());
+        QTRY_COMPARE(rows(), 60);
+        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+        QCOMPARE(requestsTo(kCasePath).constLast().query("start"), QStringLiteral("50"));
+        list()->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_End);
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(kCasePath).size(), 2);
+        m_screens->screenshot("case-list-exhausted");
+    }
+
+    void caseListEmptyState()
+    {
+        QVERIFY(m_screens->setText("searchField", QStringLiteral("没有")));
+        m_screens->pressKey(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([this] { return shown("loadingLabel"); }));
+        QCOMPARE(property("loadingLabelImage", "source").toUrl().fileName(), QStringLiteral("auditcase.png"));
+        QTRY_COMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        m_screens->screenshot("case-list-empty");
+        QVERIFY(back("loginScreen"));
+    }
+
+    void htmlViewerIsLightWhateverTheTheme()
+    {
+        if (ThemeModel::instance()->themeName() != QLatin1String("dark"))
+            ThemeModel::instance()->toggleTheme();
+        // Only mobile builds open this viewer from the lists; here it is pushed directly.
+        QQmlComponent pusher(m_screens->engine());
+        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
+                       "QtObject { required property var stack; required property docItem doc\n"
+                       "  Component.onCompleted: stack.push(Qt.resolvedUrl('qrc:/qt/qml/Tallyra/LegalSearch/WebDocDetail.qml'), { doc: doc }) }",
+                       QUrl("qrc:/pusher.qml"));
+        DocItem doc{.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}};
+        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
+            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))}, {"doc", QVariant::fromValue(doc)}}));
+        QVERIFY2(pushed, qPrintable(pusher.errorString()));
+        QVERIFY(QTest::qWaitFor([this] { return currentName() == "webDocDetail"; }));
+        QQuickItem *screen = m_screens->currentScreen();
+        QCOMPARE(screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));
+        QQuickItem *text = m_screens->find("webDocText");
+        QVERIFY(text->property("color").value<QColor>().lightness() < 80);
+        QCOMPARE(text->property("textFormat").toInt(), 1); // TextEdit.RichText
+        QCOMPARE(property("titleLabel", "text").toString(), QStringLiteral("网页正文"));
+        auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        QCOMPARE(RichTextSummary::of(*document).tables, QList<QSize>{QSize(3, 2)});
+        m_screens->screenshot("web-document");
+        QVERIFY(back("loginScreen"));
+        ThemeModel::instance()->toggleTheme();
+    }
+};
+
+QTEST_MAIN(TestDocumentLists)
+#include "tst_documentlists.moc"
