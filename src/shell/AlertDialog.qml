@@ -42,6 +42,7 @@ Dialog {
             Layout.rightMargin: 24
             Layout.alignment: Qt.AlignVCenter
         }
+        Item { Layout.fillWidth: true }
     }
 
     Label {

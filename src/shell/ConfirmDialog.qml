@@ -26,22 +26,32 @@ Dialog {
         width: Math.min(implicitWidth, 480)
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "confirmOk"
-            text: "确定"
-            flat: true
-            Accessible.name: "确定"
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-        }
-        Button {
-            objectName: "confirmCancel"
-            text: "取消"
-            flat: true
-            Accessible.name: "取消"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    // "确定" first, then "取消", whatever the platform's usual button order.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                id: okButton
+                objectName: "confirmOk"
+                text: "确定"
+                flat: true
+                Accessible.name: "确定"
+                onClicked: dialog.accept()
+            }
+            Button {
+                objectName: "confirmCancel"
+                text: "取消"
+                flat: true
+                Accessible.name: "取消"
+                onClicked: dialog.reject()
+            }
         }
     }
     onAccepted: confirmed = true
-    onOpened: footer.contentChildren[0].forceActiveFocus()
+    onOpened: okButton.forceActiveFocus()
 }

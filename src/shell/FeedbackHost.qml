@@ -17,12 +17,15 @@ Item {
         function onAlertRequested(title, content, image) {
             const dialog = alertComponent.createObject(host, {
                 titleText: title, contentText: content, image: image })
-            dialog.closed.connect(() => dialog.destroy())
+            dialog.closed.connect(() => { if (dialog) dialog.destroy() })
             dialog.open()
         }
         function onConfirmRequested(id, text) {
             const dialog = confirmComponent.createObject(host, { contentText: text })
             dialog.closed.connect(() => {
+                // The window may be tearing down with the dialog still open.
+                if (!dialog)
+                    return
                 Feedback.confirmClosed(id, dialog.confirmed)
                 dialog.destroy()
             })

@@ -11,19 +11,8 @@ Item {
     readonly property bool loading: Feedback.overlay === Feedback.Loading
     visible: opacity > 0
     opacity: shown ? 1 : 0
-    Behavior on opacity { id: fade; NumberAnimation { duration: 200 } }
-
-    // A replacement appears at once, without fading.
-    Connections {
-        target: Feedback
-        function onOverlayChanged() {
-            if (overlay.shown && overlay.opacity > 0) {
-                fade.enabled = false
-                overlay.opacity = 1
-                fade.enabled = true
-            }
-        }
-    }
+    // Fades only between shown and hidden; a replacement just changes the content.
+    Behavior on opacity { NumberAnimation { duration: 200 } }
 
     Rectangle {
         id: box

@@ -181,13 +181,13 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadPr
     }
 
     const QByteArray bytes = reply->readAll();
-    out.text = QString::fromUtf8(bytes);
-    if (!out.text.isEmpty() && isJsonMediaType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+    if (!bytes.isEmpty() && isJsonMediaType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
         if (auto json = parseJson(bytes)) {
             out.isJson = true;
             out.json = *json;
-            out.text.clear();
+            co_return out;
         }
     }
+    out.text = QString::fromUtf8(bytes);
     co_return out;
 }

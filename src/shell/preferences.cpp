@@ -34,9 +34,11 @@ Preferences *Preferences::instance()
 
 void Preferences::setInstance(Preferences *preferences)
 {
-    if (s_instance && s_instance != preferences)
-        s_instance->deleteLater();
-    s_instance = preferences;
+    Preferences *previous = std::exchange(s_instance, preferences);
+    if (previous && previous != preferences) {
+        // Writes may still be on their way to the stores: let them finish first.
+        previous->whenWritten().then([previous] { previous->deleteLater(); });
+    }
 }
 
 bool Preferences::isProtectedKey(const QString &key)

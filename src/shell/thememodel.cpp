@@ -22,7 +22,7 @@ ThemeModel::ThemeModel(QObject *parent)
 
 ThemeModel *ThemeModel::instance()
 {
-    static ThemeModel *model = new ThemeModel();
+    static ThemeModel *model = new ThemeModel(nullptr);
     return model;
 }
 

@@ -36,7 +36,6 @@ public:
     static const ThemeData &lightTheme();
     static const ThemeData &darkTheme();
 
-    explicit ThemeModel(QObject *parent = nullptr);
     static ThemeModel *instance();
     static ThemeModel *create(QQmlEngine *, QJSEngine *);
 
@@ -50,5 +49,9 @@ Q_SIGNALS:
     void themeChanged();
 
 private:
+    // No default argument on purpose: QML must build the singleton through create(), so that
+    // QML and C++ share the one instance.
+    explicit ThemeModel(QObject *parent);
+
     ThemeType m_type = Light;
 };

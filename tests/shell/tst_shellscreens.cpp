@@ -97,6 +97,8 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(openDialog("confirmDialog"));
         QCOMPARE(m_screens->find("confirmContent")->property("text").toString(), QString("您是否要退出Tallyra应用？"));
+        // "确定" stands before "取消".
+        QVERIFY(m_screens->find("confirmOk")->mapToScene({0, 0}).x() < m_screens->find("confirmCancel")->mapToScene({0, 0}).x());
         if (how == "ok")
             m_screens->screenshot("shell-confirm");
         if (how == "ok")

@@ -171,8 +171,8 @@ private Q_SLOTS:
 
     void themeToggles()
     {
-        ThemeModel model;
-        QCOMPARE(model.themeName(), QString("light"));
+        ThemeModel &model = *ThemeModel::instance();
+        QCOMPARE(model.themeName(), QString("light")); // every start is light
         QCOMPARE(model.themeType(), ThemeModel::Light);
         QCOMPARE(model.themeData().textColor, QColor(Qt::black));
         QSignalSpy changed(&model, &ThemeModel::themeChanged);
