@@ -24,7 +24,7 @@ Page {
     Label {
         objectName: "mdDocPlaceholder"
         anchors.centerIn: parent
-        visible: !state.ready
+        visible: !state.ready || body.length === 0 && state.rendered.length > 0
         text: "加载中..."
     }
 
@@ -74,7 +74,9 @@ Page {
             selectionColor: screen.Material.accentColor
             selectedTextColor: "white"
             font.pixelSize: 15
-            text: state.rendered
+            // Laying out a long document is the costly step: it is done once, at the final
+            // width, rather than first at no width and then again.
+            text: width > 0 ? state.rendered : ""
             Accessible.role: Accessible.StaticText
             Accessible.name: screen.doc.title
             // Links are shown but do not react.
