@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tallyra.Shell
-import Tallyra.Account
 import Tallyra.Forensics
 
 // The entry screen of evidence collection: what the feature needs, the platform address and
