@@ -14,10 +14,10 @@ struct DocItem {
     Q_PROPERTY(QString time MEMBER time CONSTANT)
     Q_PROPERTY(QString unit MEMBER unit CONSTANT)
 public:
-    QString title;   // tags removed
+    QString title; // tags removed
     QString content; // the document's HTML as sent, "N/A" when absent
-    QString time;    // normalised date, "N/A" when absent
-    QString unit;    // issuing unit, tags removed, "" when absent
+    QString time; // normalised date, "N/A" when absent
+    QString unit; // issuing unit, tags removed, "" when absent
 
     bool operator==(const DocItem &) const = default;
 };

@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -51,7 +50,7 @@ std::optional<DocItem> readItem(const QJsonValue &value)
     const auto unit = textOf(entry, QLatin1StringView("unit"), QString());
     if (!content || !time || !unit)
         return std::nullopt;
-    return DocItem{
+    return DocItem {
         .title = removeTags(QStringView(name.toString()).trimmed()),
         .content = *content,
         .time = normaliseTime(*time),
@@ -78,7 +77,7 @@ DocResult _convert(const QJsonValue &reply)
     if (!total)
         return {};
 
-    DocResult page{.total = *total, .items = {}};
+    DocResult page {.total = *total, .items = {}};
     const QJsonArray entries = list.toArray();
     page.items.reserve(entries.size());
     for (const QJsonValue &entry : entries) {

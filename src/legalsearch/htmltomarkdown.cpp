@@ -41,7 +41,7 @@ bool isMdPunct(QChar c)
 {
     if (c.unicode() < 128)
         return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`')
-               || (c >= u'{' && c <= u'~');
+            || (c >= u'{' && c <= u'~');
     return isMark(c) || c.isPunct();
 }
 
@@ -104,17 +104,15 @@ QString resolveMarks(QStringView line)
         const bool opening = (c.unicode() - StrongOpen) % 2 == 0;
         if (opening) {
             // Left-flanking; a delimiter right after another would merge with it.
-            const bool flanking = !isMdSpace(after) && !isAmbiguous(after) && !isAmbiguous(before)
-                                  && before != u'*' && before != u'~'
-                                  && (!isMdPunct(after) || isMdSpace(before) || isMdPunct(before));
+            const bool flanking = !isMdSpace(after) && !isAmbiguous(after) && !isAmbiguous(before) && before != u'*'
+                && before != u'~' && (!isMdPunct(after) || isMdSpace(before) || isMdPunct(before));
             opens.append({out.size(), flanking});
             continue;
         }
         const Open open = opens.back();
         opens.removeLast();
         const bool flanking = !isMdSpace(before) && !isAmbiguous(before) && !isAmbiguous(after) && !isMark(after)
-                              && after != u'*' && after != u'~'
-                              && (!isMdPunct(before) || isMdSpace(after) || isMdPunct(after));
+            && after != u'*' && after != u'~' && (!isMdPunct(before) || isMdSpace(after) || isMdPunct(after));
         QLatin1StringView delimiter, openTag, closeTag;
         switch (c.unicode()) {
         case StrongClose:
@@ -168,12 +166,24 @@ QString escapeUrl(QStringView url)
     out.reserve(url.size());
     for (QChar c : url) {
         switch (c.unicode()) {
-        case u' ': out.append(QLatin1StringView("%20")); break;
-        case u'(': out.append(QLatin1StringView("%28")); break;
-        case u')': out.append(QLatin1StringView("%29")); break;
-        case u'<': out.append(QLatin1StringView("%3C")); break;
-        case u'>': out.append(QLatin1StringView("%3E")); break;
-        case u'\\': out.append(QLatin1StringView("%5C")); break;
+        case u' ':
+            out.append(QLatin1StringView("%20"));
+            break;
+        case u'(':
+            out.append(QLatin1StringView("%28"));
+            break;
+        case u')':
+            out.append(QLatin1StringView("%29"));
+            break;
+        case u'<':
+            out.append(QLatin1StringView("%3C"));
+            break;
+        case u'>':
+            out.append(QLatin1StringView("%3E"));
+            break;
+        case u'\\':
+            out.append(QLatin1StringView("%5C"));
+            break;
         case u'\n':
         case u'\r':
         case u'\t':
@@ -190,8 +200,7 @@ class MarkdownWriter
 public:
     explicit MarkdownWriter(const HtmlTree &tree)
         : m_tree(tree)
-    {
-    }
+    { }
 
     QString write()
     {
@@ -207,11 +216,11 @@ private:
 
     const HtmlTree &m_tree;
     QString m_out;
-    QString m_prefix;      // starts every line of the current container ("> ", list indentation)
+    QString m_prefix; // starts every line of the current container ("> ", list indentation)
     QString m_firstPrefix; // starts the next line instead while a list marker is pending
     bool m_markerPending = false;
     Gap m_gap = Gap::Blank; // before the next block
-    QString m_inline;       // the inline run being collected; '\n' marks a line break
+    QString m_inline; // the inline run being collected; '\n' marks a line break
     bool m_droppedSpace = false;
     int m_strong = 0;
     int m_em = 0;
@@ -374,8 +383,7 @@ private:
                 m_prefix = saved;
                 continue;
             }
-            const QString marker = ordered ? QString::number(number++) + QLatin1StringView(". ")
-                                           : QStringLiteral("- ");
+            const QString marker = ordered ? QString::number(number++) + QLatin1StringView(". ") : QStringLiteral("- ");
             markerWidth = marker.size();
             item(c, marker, n.tag != Tag::Li);
         }
@@ -589,8 +597,8 @@ private:
             // A checkbox at the start of a list item makes it a task item.
             if (m_items > 0 && m_cell == 0 && trimSpaces(m_inline).isEmpty()
                 && n.attribute(QLatin1StringView("type")).compare(u"checkbox", Qt::CaseInsensitive) == 0) {
-                const bool checked = std::any_of(n.attributes.cbegin(), n.attributes.cend(),
-                                                 [](const auto &a) { return a.first == u"checked"; });
+                const bool checked = std::any_of(
+                    n.attributes.cbegin(), n.attributes.cend(), [](const auto &a) { return a.first == u"checked"; });
                 m_inline = checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
             }
             break;

@@ -32,8 +32,8 @@ const QHash<QString, TagInfo> &tagTable()
         for (const char *name : {"area", "base", "col", "embed", "link", "meta", "param", "source", "track", "wbr"})
             t.insert(QLatin1String(name), {Tag::Inline, 0, true});
         for (const char *name : {"address", "article", "aside", "body", "center", "details", "dialog", "div",
-                                 "fieldset", "figcaption", "figure", "footer", "form", "head", "header", "hgroup",
-                                 "html", "legend", "main", "menu", "nav", "section", "summary"})
+                 "fieldset", "figcaption", "figure", "footer", "form", "head", "header", "hgroup", "html", "legend",
+                 "main", "menu", "nav", "section", "summary"})
             t.insert(QLatin1String(name), {Tag::Block});
         t.insert(QStringLiteral("p"), {Tag::P});
         for (int level = 1; level <= 6; ++level)
@@ -62,7 +62,7 @@ const QHash<QString, TagInfo> &tagTable()
 
 TagInfo tagInfo(const QString &name)
 {
-    return tagTable().value(name, TagInfo{Tag::Inline});
+    return tagTable().value(name, TagInfo {Tag::Inline});
 }
 
 // Elements whose content is not shown.
@@ -112,15 +112,51 @@ struct NamedEntity {
 };
 
 constexpr NamedEntity kEntities[] = {
-    {"nbsp", 0x00A0},  {"amp", u'&'},      {"lt", u'<'},        {"gt", u'>'},       {"quot", u'"'},
-    {"apos", u'\''},   {"ensp", 0x2002},   {"emsp", 0x2003},    {"thinsp", 0x2009}, {"middot", 0x00B7},
-    {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},   {"lsquo", 0x2018},  {"rsquo", 0x2019},
-    {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"laquo", 0x00AB},   {"raquo", 0x00BB},  {"times", 0x00D7},
-    {"divide", 0x00F7}, {"copy", 0x00A9},  {"reg", 0x00AE},     {"trade", 0x2122},  {"yen", 0x00A5},
-    {"deg", 0x00B0},   {"plusmn", 0x00B1}, {"sect", 0x00A7},    {"para", 0x00B6},   {"bull", 0x2022},
-    {"permil", 0x2030}, {"prime", 0x2032}, {"larr", 0x2190},    {"rarr", 0x2192},   {"le", 0x2264},
-    {"ge", 0x2265},    {"ne", 0x2260},     {"shy", 0x00AD},     {"zwsp", 0x200B},   {"cent", 0x00A2},
-    {"pound", 0x00A3}, {"euro", 0x20AC},   {"frac12", 0x00BD},  {"sup2", 0x00B2},   {"sup3", 0x00B3},
+    {"nbsp", 0x00A0},
+    {"amp", u'&'},
+    {"lt", u'<'},
+    {"gt", u'>'},
+    {"quot", u'"'},
+    {"apos", u'\''},
+    {"ensp", 0x2002},
+    {"emsp", 0x2003},
+    {"thinsp", 0x2009},
+    {"middot", 0x00B7},
+    {"hellip", 0x2026},
+    {"mdash", 0x2014},
+    {"ndash", 0x2013},
+    {"lsquo", 0x2018},
+    {"rsquo", 0x2019},
+    {"ldquo", 0x201C},
+    {"rdquo", 0x201D},
+    {"laquo", 0x00AB},
+    {"raquo", 0x00BB},
+    {"times", 0x00D7},
+    {"divide", 0x00F7},
+    {"copy", 0x00A9},
+    {"reg", 0x00AE},
+    {"trade", 0x2122},
+    {"yen", 0x00A5},
+    {"deg", 0x00B0},
+    {"plusmn", 0x00B1},
+    {"sect", 0x00A7},
+    {"para", 0x00B6},
+    {"bull", 0x2022},
+    {"permil", 0x2030},
+    {"prime", 0x2032},
+    {"larr", 0x2190},
+    {"rarr", 0x2192},
+    {"le", 0x2264},
+    {"ge", 0x2265},
+    {"ne", 0x2260},
+    {"shy", 0x00AD},
+    {"zwsp", 0x200B},
+    {"cent", 0x00A2},
+    {"pound", 0x00A3},
+    {"euro", 0x20AC},
+    {"frac12", 0x00BD},
+    {"sup2", 0x00B2},
+    {"sup3", 0x00B3},
 };
 
 // Decodes the reference starting at text[i] == '&'; returns the characters consumed (0 if none).
@@ -214,9 +250,9 @@ public:
     static constexpr int kMaxDepth = 200;
 
     HtmlTree tree;
-    QList<int> open{0};
+    QList<int> open {0};
 
-    HtmlTreeBuilder() { tree.m_nodes.push_back(HtmlTree::Node{}); }
+    HtmlTreeBuilder() { tree.m_nodes.push_back(HtmlTree::Node {}); }
 
     HtmlTree::Node &at(int index) { return tree.m_nodes[size_t(index)]; }
     Tag topTag() { return at(open.constLast()).tag; }
@@ -254,8 +290,7 @@ public:
 
     // Position in `open` of the innermost element matching `match`, searching no further out
     // than an element matching `stop`; -1 when there is none.
-    template<typename Match, typename Stop>
-    int find(Match match, Stop stop)
+    template<typename Match, typename Stop> int find(Match match, Stop stop)
     {
         for (int i = int(open.size()) - 1; i > 0; --i) {
             const HtmlTree::Node &n = at(open[i]);
@@ -277,47 +312,49 @@ public:
 
     void closeParagraph()
     {
-        closeFrom(find([](const auto &n) { return n.tag == Tag::P; },
-                       [](const auto &n) { return isScopeBoundary(n.tag); }));
+        closeFrom(
+            find([](const auto &n) { return n.tag == Tag::P; }, [](const auto &n) { return isScopeBoundary(n.tag); }));
     }
 
     void startTag(const QString &name, QList<std::pair<QString, QString>> attributes, bool selfClosing)
     {
         const TagInfo info = tagInfo(name);
         const Tag tag = info.tag;
-        if (HtmlTree::isBlock(tag) && tag != Tag::Cell && tag != Tag::Tr && tag != Tag::Section
-            && tag != Tag::Caption)
+        if (HtmlTree::isBlock(tag) && tag != Tag::Cell && tag != Tag::Tr && tag != Tag::Section && tag != Tag::Caption)
             closeParagraph();
         switch (tag) {
         case Tag::Li:
             closeFrom(find([](const auto &n) { return n.tag == Tag::Li; },
-                           [](const auto &n) { return n.tag == Tag::Ul || n.tag == Tag::Ol || isScopeBoundary(n.tag); }));
+                [](const auto &n) { return n.tag == Tag::Ul || n.tag == Tag::Ol || isScopeBoundary(n.tag); }));
             break;
         case Tag::Dt:
         case Tag::Dd:
             closeFrom(find([](const auto &n) { return n.tag == Tag::Dt || n.tag == Tag::Dd; },
-                           [](const auto &n) { return n.tag == Tag::Dl || isScopeBoundary(n.tag); }));
+                [](const auto &n) { return n.tag == Tag::Dl || isScopeBoundary(n.tag); }));
             break;
         case Tag::Tr:
             closeFrom(find([](const auto &n) { return n.tag == Tag::Tr || n.tag == Tag::Cell; },
-                           [](const auto &n) { return n.tag == Tag::Table; }));
+                [](const auto &n) { return n.tag == Tag::Table; }));
             break;
         case Tag::Cell:
             closeFrom(find([](const auto &n) { return n.tag == Tag::Cell; },
-                           [](const auto &n) { return n.tag == Tag::Tr || n.tag == Tag::Table; }));
+                [](const auto &n) { return n.tag == Tag::Tr || n.tag == Tag::Table; }));
             break;
         case Tag::Section:
         case Tag::Caption:
-            closeFrom(find([](const auto &n) { return n.tag == Tag::Section || n.tag == Tag::Tr || n.tag == Tag::Cell || n.tag == Tag::Caption; },
-                           [](const auto &n) { return n.tag == Tag::Table; }));
+            closeFrom(find(
+                [](const auto &n) {
+                    return n.tag == Tag::Section || n.tag == Tag::Tr || n.tag == Tag::Cell || n.tag == Tag::Caption;
+                },
+                [](const auto &n) { return n.tag == Tag::Table; }));
             break;
         case Tag::Heading:
             if (topTag() == Tag::Heading)
                 open.removeLast();
             break;
         case Tag::A:
-            closeFrom(find([](const auto &n) { return n.tag == Tag::A; },
-                           [](const auto &n) { return isScopeBoundary(n.tag); }));
+            closeFrom(find(
+                [](const auto &n) { return n.tag == Tag::A; }, [](const auto &n) { return isScopeBoundary(n.tag); }));
             break;
         default:
             break;
@@ -343,16 +380,16 @@ public:
             startTag(name, {}, true);
             return;
         }
-        const bool tablePart = tag == Tag::Table || tag == Tag::Section || tag == Tag::Tr || tag == Tag::Cell
-                               || tag == Tag::Caption;
+        const bool tablePart
+            = tag == Tag::Table || tag == Tag::Section || tag == Tag::Tr || tag == Tag::Cell || tag == Tag::Caption;
         closeFrom(find([&name](const auto &n) { return n.tag != Tag::Text && n.name == name; },
-                       [tablePart, tag](const auto &n) {
-                           // A table part never closes beyond its own table; anything else
-                           // never closes beyond the table cell it is in.
-                           if (tablePart)
-                               return tag != Tag::Table && n.tag == Tag::Table;
-                           return isScopeBoundary(n.tag);
-                       }));
+            [tablePart, tag](const auto &n) {
+                // A table part never closes beyond its own table; anything else
+                // never closes beyond the table cell it is in.
+                if (tablePart)
+                    return tag != Tag::Table && n.tag == Tag::Table;
+                return isScopeBoundary(n.tag);
+            }));
     }
 
     // Marks every element that has a block element below it (children come after parents).
@@ -422,7 +459,7 @@ HtmlTree HtmlTree::parse(QStringView html)
                     }
                     const qsizetype nameStart = j;
                     while (j < n && !isSpace(html[j]) && html[j] != u'=' && html[j] != u'>'
-                           && !(html[j] == u'/' && j + 1 < n && html[j + 1] == u'>'))
+                        && !(html[j] == u'/' && j + 1 < n && html[j + 1] == u'>'))
                         ++j;
                     if (j == nameStart)
                         ++j; // a stray "=": skip it

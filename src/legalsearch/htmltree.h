@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <utility>
 #include <vector>
 
@@ -15,23 +14,47 @@ class HtmlTree
 {
 public:
     enum class Tag : quint8 {
-        Root, Text,
+        Root,
+        Text,
         // inline
-        Inline, A, Strong, Em, Strike, Code, Br, Img, Input,
+        Inline,
+        A,
+        Strong,
+        Em,
+        Strike,
+        Code,
+        Br,
+        Img,
+        Input,
         // block
-        Block, P, Heading, Ul, Ol, Li, Dl, Dt, Dd, Blockquote, Pre, Hr,
-        Table, Caption, Section, Tr, Cell,
+        Block,
+        P,
+        Heading,
+        Ul,
+        Ol,
+        Li,
+        Dl,
+        Dt,
+        Dd,
+        Blockquote,
+        Pre,
+        Hr,
+        Table,
+        Caption,
+        Section,
+        Tr,
+        Cell,
     };
 
     struct Node {
         Tag tag = Tag::Root;
-        quint8 level = 0;            // 1-6 for headings
-        bool hasBlock = false;       // a block element somewhere below
+        quint8 level = 0; // 1-6 for headings
+        bool hasBlock = false; // a block element somewhere below
         int parent = -1;
         int firstChild = -1;
         int lastChild = -1;
         int next = -1;
-        QString name;                // lower-case tag name; the text of a Text node
+        QString name; // lower-case tag name; the text of a Text node
         QList<std::pair<QString, QString>> attributes;
 
         QString attribute(QLatin1StringView key) const;

@@ -11,10 +11,9 @@ QUrl searchUrl(const QString &baseUrl, DocLibrary library, const QString &conten
                                                                : QLatin1StringView("/search/searchAlkBydoc");
     // Everything but A-Z a-z 0-9 - _ . ! ~ * ' ( ) is percent-encoded, as UTF-8.
     const QByteArray query = "?content=" + QUrl::toPercentEncoding(content, "!*'()") + "&start="
-                             + QByteArray::number(qint64(page) * kPageSize) + "&rows="
-                             + QByteArray::number(kPageSize) + "&sort=";
-    return QUrl::fromEncoded(baseUrl.toUtf8() + "/lawapi" + QByteArray(path.data(), path.size()) + query,
-                             QUrl::StrictMode);
+        + QByteArray::number(qint64(page) * kPageSize) + "&rows=" + QByteArray::number(kPageSize) + "&sort=";
+    return QUrl::fromEncoded(
+        baseUrl.toUtf8() + "/lawapi" + QByteArray(path.data(), path.size()) + query, QUrl::StrictMode);
 }
 
 QCoro::Task<DocReply> getList(DocLibrary library, QString content, int page, LegalSearchService service)
@@ -22,8 +21,8 @@ QCoro::Task<DocReply> getList(DocLibrary library, QString content, int page, Leg
     DioUtil *dio = service.dio ? service.dio : DioUtil::getInstance();
     const HttpReply reply = co_await dio->get(searchUrl(service.baseUrl, library, content, page));
     if (!reply.ok())
-        co_return DocReply{.result = {}, .error = reply.error};
-    co_return DocReply{.result = _convert(reply.body()), .error = std::nullopt};
+        co_return DocReply {.result = {}, .error = reply.error};
+    co_return DocReply {.result = _convert(reply.body()), .error = std::nullopt};
 }
 
 QCoro::Task<DocReply> getLawList(QString content, int page, LegalSearchService service)

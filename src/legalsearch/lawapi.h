@@ -8,7 +8,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 class DioUtil;
@@ -40,10 +39,10 @@ inline constexpr int kPageSize = 50;
 QUrl searchUrl(const QString &baseUrl, DocLibrary library, const QString &content, int page);
 
 // One page of laws / audit cases for a search text (may be ""), page >= 0.
-QCoro::Task<DocReply> getLawList(QString content, int page,
-                                 LegalSearchService service = LegalSearchService::fromDeployment());
-QCoro::Task<DocReply> getALKList(QString content, int page,
-                                 LegalSearchService service = LegalSearchService::fromDeployment());
+QCoro::Task<DocReply> getLawList(
+    QString content, int page, LegalSearchService service = LegalSearchService::fromDeployment());
+QCoro::Task<DocReply> getALKList(
+    QString content, int page, LegalSearchService service = LegalSearchService::fromDeployment());
 QCoro::Task<DocReply> getList(DocLibrary library, QString content, int page, LegalSearchService service);
 
 } // namespace LegalSearch

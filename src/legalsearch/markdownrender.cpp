@@ -49,7 +49,6 @@ QString renderMarkdown(const QString &markdown)
     out.html.reserve(source.size() * 3 / 2 + 64);
     // Inline HTML stays on (the converter writes <br> in table cells and emphasis that
     // delimiters cannot express); HTML blocks are never meant.
-    md_html(source.constData(), MD_SIZE(source.size()), collect, &out,
-            MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
+    md_html(source.constData(), MD_SIZE(source.size()), collect, &out, MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
     return QString::fromUtf8(out.html);
 }

@@ -1,6 +1,6 @@
 #include "datamodel.h"
-#include "docreader.h"
 #include "doclistmodel.h"
+#include "docreader.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
 #include "sampledocs.h"
@@ -13,7 +13,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -29,7 +28,12 @@ class BenchLegalSearch : public QObject
     QString m_lawHtml;
     std::unique_ptr<QQuickItem> m_stack;
 
-    static int runs() { return std::max(1, qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS") ? qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS") : 3); }
+    static int runs()
+    {
+        return std::max(1,
+            qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS") ? qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS")
+                                                               : 3);
+    }
 
     // Median milliseconds of runs of `measured`, each after its own `prepare`.
     static double medianMs(const std::function<void()> &prepare, const std::function<void()> &measured)
@@ -61,22 +65,24 @@ class BenchLegalSearch : public QObject
                           "StackView { id: stack\n"
                           "  function open(properties) { push(screen, properties, StackView.Immediate) }\n"
                           "  function close() { clear(StackView.Immediate) }\n"
-                          "  Component { id: screen; " + screenQml + " } }",
-                          QUrl("qrc:/bench.qml"));
+                          "  Component { id: screen; "
+                + screenQml + " } }",
+            QUrl("qrc:/bench.qml"));
         if (!component.isReady())
             qFatal("%s", qPrintable(component.errorString()));
         m_stack.reset(qobject_cast<QQuickItem *>(component.create()));
         QQuickItem *stack = m_stack.get();
         stack->setParentItem(m_window->contentItem());
         stack->setSize(m_window->size());
-        const double ms = medianMs([&] {
-                                       QMetaObject::invokeMethod(stack, "close");
-                                       m_window->grabWindow();
-                                   },
-                                   [&] {
-                                       QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
-                                       m_window->grabWindow();
-                                   });
+        const double ms = medianMs(
+            [&] {
+                QMetaObject::invokeMethod(stack, "close");
+                m_window->grabWindow();
+            },
+            [&] {
+                QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
+                m_window->grabWindow();
+            });
         if (shown)
             *shown = stack->property("currentItem").value<QQuickItem *>();
         return ms;
@@ -98,10 +104,12 @@ private Q_SLOTS:
         const QByteArray body = SampleDocs::reply(50, 4000, 1234);
         const QJsonValue parsed = QJsonDocument::fromJson(body).object();
         DocResult result;
-        const double ms = medianMs([] {}, [&] {
-            for (int i = 0; i < 100; ++i)
-                result = LegalSearch::_convert(parsed);
-        }) / 100;
+        const double ms = medianMs([] {},
+                              [&] {
+                                  for (int i = 0; i < 100; ++i)
+                                      result = LegalSearch::_convert(parsed);
+                              })
+            / 100;
         QCOMPARE(result.items.size(), 50);
         report("reading a 50-document reply (decoded JSON to DocResult)", ms, 1.0);
         QVERIFY(ms < 1.0);
@@ -113,9 +121,10 @@ private Q_SLOTS:
         // the rows inserted.
         QList<DocItem> page;
         for (int i = 0; i < 50; ++i)
-            page.append(DocItem{.title = QStringLiteral("案例%1").arg(i),
-                                .content = QStringLiteral("<p style=\"background-color: rgb(255, 255, 255);\">正文</p>").repeated(40),
-                                .time = QStringLiteral("2021-01-01"), .unit = QStringLiteral("审计署")});
+            page.append(DocItem {.title = QStringLiteral("案例%1").arg(i),
+                .content = QStringLiteral("<p style=\"background-color: rgb(255, 255, 255);\">正文</p>").repeated(40),
+                .time = QStringLiteral("2021-01-01"),
+                .unit = QStringLiteral("审计署")});
         QList<DocItem> loaded;
         for (int i = 0; i < 199; ++i)
             loaded.append(page);
@@ -146,9 +155,10 @@ private Q_SLOTS:
     {
         QQuickItem *screen = nullptr;
         const double ms = openMs("MdDocDetail { }",
-                                 {{"doc", QVariant::fromValue(DocItem{.title = QStringLiteral("1 MB"), .content = m_lawHtml,
-                                                                      .time = {}, .unit = {}})}},
-                                 &screen);
+            {{"doc",
+                QVariant::fromValue(
+                    DocItem {.title = QStringLiteral("1 MB"), .content = m_lawHtml, .time = {}, .unit = {}})}},
+            &screen);
         report("opening a 1 MB law document in MdDocDetail, to the first frame", ms, 300.0);
         // The frame measured shows the document, not the placeholder.
         QVERIFY(screen);
@@ -168,12 +178,19 @@ private Q_SLOTS:
         QString rendered;
         const double toMarkdown = medianMs([] {}, [&] { markdown = htmlToMarkdown(m_lawHtml); });
         const double toRichText = medianMs([] {}, [&] { rendered = renderMarkdown(markdown); });
-        qInfo("1 MB law document: HTML to Markdown %.1f ms, Markdown to rich text %.1f ms (median of %d)",
-              toMarkdown, toRichText, runs());
+        qInfo("1 MB law document: HTML to Markdown %.1f ms, Markdown to rich text %.1f ms (median of %d)", toMarkdown,
+            toRichText, runs());
         QTextDocument document;
         const double setHtml = medianMs([&] { document.clear(); }, [&] { document.setHtml(rendered); });
-        const double layout = medianMs([&] { document.setTextWidth(500); document.size(); },
-                                       [&] { document.setTextWidth(1068); document.size(); });
+        const double layout = medianMs(
+            [&] {
+                document.setTextWidth(500);
+                document.size();
+            },
+            [&] {
+                document.setTextWidth(1068);
+                document.size();
+            });
         qInfo("  Qt rich text of it: reading %.1f ms, layout at 1068 px %.1f ms", setHtml, layout);
         QTest::setBenchmarkResult(toMarkdown + toRichText, QTest::WalltimeMilliseconds);
     }
@@ -182,15 +199,16 @@ private Q_SLOTS:
     {
         // For comparison: Qt's own HTML -> Markdown -> Markdown pipeline on the same document,
         // laid out at the viewer's width (no screen around it, so this figure flatters it).
-        const double ms = medianMs([] {}, [&] {
-            QTextDocument document;
-            document.setHtml(m_lawHtml);
-            const QString markdown = document.toMarkdown();
-            QTextDocument rendered;
-            rendered.setMarkdown(markdown);
-            rendered.setTextWidth(1068);
-            rendered.size();
-        });
+        const double ms = medianMs([] {},
+            [&] {
+                QTextDocument document;
+                document.setHtml(m_lawHtml);
+                const QString markdown = document.toMarkdown();
+                QTextDocument rendered;
+                rendered.setMarkdown(markdown);
+                rendered.setTextWidth(1068);
+                rendered.size();
+            });
         qInfo("Qt's setHtml -> toMarkdown -> setMarkdown -> layout, same document: %.1f ms median of %d", ms, runs());
         QTest::setBenchmarkResult(ms, QTest::WalltimeMilliseconds);
     }

@@ -11,7 +11,7 @@
 // Answers the legal search requests on a TestServer from made-up libraries: for a search text,
 // `total` documents named "<text or 全部>#<n>" (n from 0), served in the pages asked for.
 struct FakeLawService {
-    QHash<QString, int> lawTotals;  // search text -> number of matches
+    QHash<QString, int> lawTotals; // search text -> number of matches
     QHash<QString, int> caseTotals;
     int delayMs = 0;
     int failStatus = 0; // answer every request with this status when set
@@ -39,13 +39,11 @@ struct FakeLawService {
     {
         QJsonArray docs;
         for (int n = start; n < std::min(total, start + rows); ++n) {
-            docs.append(QJsonObject{{"docName", title(text, n)},
-                                    {"docContent", content},
-                                    {"time", "2020-01-02 00:00:00"},
-                                    {"unit", "审计署"}});
+            docs.append(QJsonObject {{"docName", title(text, n)}, {"docContent", content},
+                {"time", "2020-01-02 00:00:00"}, {"unit", "审计署"}});
         }
-        const QJsonObject result{{"total", total}, {"result", docs}};
-        return QJsonDocument(QJsonObject{{"result", result}}).toJson(QJsonDocument::Compact);
+        const QJsonObject result {{"total", total}, {"result", docs}};
+        return QJsonDocument(QJsonObject {{"result", result}}).toJson(QJsonDocument::Compact);
     }
 
     void install(TestServer &server)

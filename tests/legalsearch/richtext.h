@@ -13,7 +13,7 @@ struct RichTextSummary {
     QStringList italic;
     int listItems = 0;
     QList<QSize> tables; // rows x columns
-    QString text;        // raw text, line breaks as U+2028
+    QString text; // raw text, line breaks as U+2028
 
     static RichTextSummary of(const QTextDocument &document)
     {

@@ -7,7 +7,6 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 // DataModel against a loopback legal search service.
@@ -45,10 +44,10 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<TestServer>();
         QVERIFY(m_server->listen());
-        m_service = FakeLawService{};
+        m_service = FakeLawService {};
         m_service.install(*m_server);
         m_dio = std::make_unique<DioUtil>();
-        m_model = std::make_unique<DataModel>(LegalSearchService{.dio = m_dio.get(), .baseUrl = m_server->baseUrl()});
+        m_model = std::make_unique<DataModel>(LegalSearchService {.dio = m_dio.get(), .baseUrl = m_server->baseUrl()});
         m_lawTester = std::make_unique<QAbstractItemModelTester>(m_model->laws());
         m_caseTester = std::make_unique<QAbstractItemModelTester>(m_model->cases());
     }
@@ -180,7 +179,7 @@ private Q_SLOTS:
         m_model->getLaws(QString());
         QTRY_VERIFY(!m_model->caseLoading() && !m_model->lawLoading());
         QCOMPARE(m_model->cases()->items().constFirst().content,
-                 QStringLiteral("<p style=\"\">正文</p><p style=\"\">二</p>"));
+            QStringLiteral("<p style=\"\">正文</p><p style=\"\">二</p>"));
         QCOMPARE(m_model->laws()->items().constFirst().content, m_service.content);
     }
 

@@ -4,9 +4,9 @@
 #include "screenharness.h"
 #include "testserver.h"
 
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -25,12 +25,13 @@ namespace {
 const QString kLawPath = QStringLiteral("/lawapi/search/searchBydoc");
 const QString kCasePath = QStringLiteral("/lawapi/search/searchAlkBydoc");
 
-const QString kRichContent = QStringLiteral(
-    "<h2>第一章 总则</h2>"
-    "<p style=\"background-color: rgb(255, 255, 255);\"><strong>第一条</strong> 为了加强<em>审计监督</em>，<br>制定本法。</p>"
-    "<ol><li>预算执行</li><li>决算草案</li></ol>"
-    "<table><tr><th>项目</th><th>金额</th></tr><tr><td>收入</td><td>100<br>万元</td></tr>"
-    "<tr><td>支出</td><td>80</td></tr></table>");
+const QString kRichContent
+    = QStringLiteral("<h2>第一章 总则</h2>"
+                     "<p style=\"background-color: rgb(255, 255, 255);\"><strong>第一条</strong> "
+                     "为了加强<em>审计监督</em>，<br>制定本法。</p>"
+                     "<ol><li>预算执行</li><li>决算草案</li></ol>"
+                     "<table><tr><th>项目</th><th>金额</th></tr><tr><td>收入</td><td>100<br>万元</td></tr>"
+                     "<tr><td>支出</td><td>80</td></tr></table>");
 
 } // namespace
 
@@ -79,7 +80,7 @@ class TestDocumentLists : public QObject
         if (!view)
             qFatal("the document list is not shown");
         return view->property("originY").toReal() + view->property("contentHeight").toReal()
-               + view->property("bottomMargin").toReal() - view->height();
+            + view->property("bottomMargin").toReal() - view->height();
     }
 
     bool open(const QString &route, const QString &screen)
@@ -112,7 +113,8 @@ class TestDocumentLists : public QObject
             if (item->objectName() != QLatin1String("documentRow") || !item->isVisible())
                 continue;
             const QPointF top = item->mapToItem(view, QPointF(0, 0));
-            if (top.y() >= 0 && top.y() + item->height() <= view->height() && (!best || top.y() < best->mapToItem(view, QPointF(0, 0)).y()))
+            if (top.y() >= 0 && top.y() + item->height() <= view->height()
+                && (!best || top.y() < best->mapToItem(view, QPointF(0, 0)).y()))
                 best = item;
         }
         return best;
@@ -123,7 +125,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         Preferences::setInstance(new Preferences(new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
-                                                 new SecretStore("tallyra-test-law-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+            new SecretStore("tallyra-test-law-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
         m_service.lawTotals = {{QString(), 120}, {QStringLiteral("审计"), 3}};
@@ -229,11 +231,11 @@ private Q_SLOTS:
 
         auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         const RichTextSummary summary = RichTextSummary::of(*document);
-        QCOMPARE(summary.headings, QStringList{QStringLiteral("第一章 总则")});
+        QCOMPARE(summary.headings, QStringList {QStringLiteral("第一章 总则")});
         QVERIFY(summary.bold.contains(QStringLiteral("第一条")));
-        QCOMPARE(summary.italic, QStringList{QStringLiteral("审计监督")});
+        QCOMPARE(summary.italic, QStringList {QStringLiteral("审计监督")});
         QCOMPARE(summary.listItems, 2);
-        QCOMPARE(summary.tables, QList<QSize>{QSize(3, 2)});
+        QCOMPARE(summary.tables, QList<QSize> {QSize(3, 2)});
         QVERIFY(summary.text.contains(QStringLiteral("，\u2028制定本法。")));
         QVERIFY(summary.text.contains(QStringLiteral("100\u2028万元")));
         m_screens->screenshot("law-document");
@@ -310,21 +312,24 @@ private Q_SLOTS:
         QQmlComponent pusher(m_screens->engine());
         pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
                        "QtObject { required property var stack; required property docItem doc\n"
-                       "  Component.onCompleted: stack.push(Qt.resolvedUrl('qrc:/qt/qml/Tallyra/LegalSearch/WebDocDetail.qml'), { doc: doc }) }",
-                       QUrl("qrc:/pusher.qml"));
-        DocItem doc{.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}};
+                       "  Component.onCompleted: "
+                       "stack.push(Qt.resolvedUrl('qrc:/qt/qml/Tallyra/LegalSearch/WebDocDetail.qml'), { doc: doc }) }",
+            QUrl("qrc:/pusher.qml"));
+        DocItem doc {.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}};
         std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
-            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))}, {"doc", QVariant::fromValue(doc)}}));
+            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))},
+                {"doc", QVariant::fromValue(doc)}}));
         QVERIFY2(pushed, qPrintable(pusher.errorString()));
         QVERIFY(QTest::qWaitFor([this] { return currentName() == "webDocDetail"; }));
         QQuickItem *screen = m_screens->currentScreen();
-        QCOMPARE(screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));
+        QCOMPARE(
+            screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));
         QQuickItem *text = m_screens->find("webDocText");
         QVERIFY(text->property("color").value<QColor>().lightness() < 80);
         QCOMPARE(text->property("textFormat").toInt(), 1); // TextEdit.RichText
         QCOMPARE(property("titleLabel", "text").toString(), QStringLiteral("网页正文"));
         auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
-        QCOMPARE(RichTextSummary::of(*document).tables, QList<QSize>{QSize(3, 2)});
+        QCOMPARE(RichTextSummary::of(*document).tables, QList<QSize> {QSize(3, 2)});
         m_screens->screenshot("web-document");
         QVERIFY(back("loginScreen"));
         ThemeModel::instance()->toggleTheme();

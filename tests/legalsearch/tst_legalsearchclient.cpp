@@ -16,7 +16,7 @@ namespace {
 
 DocItem doc(const QString &title, const QString &content, const QString &time, const QString &unit)
 {
-    return DocItem{.title = title, .content = content, .time = time, .unit = unit};
+    return DocItem {.title = title, .content = content, .time = time, .unit = unit};
 }
 
 // JSON written with single quotes, to keep the tables readable.
@@ -27,7 +27,7 @@ QByteArray q(const char *json)
 
 QJsonValue parse(const QByteArray &json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         qFatal("bad test JSON: %s", json.constData());
@@ -46,54 +46,52 @@ private Q_SLOTS:
         QTest::addColumn<int>("total");
         QTest::addColumn<QList<DocItem>>("items");
 
-        QTest::newRow("tags removed from title and unit, content untouched")
-            << QByteArray(q("{'result':{'total':7,'result':[{'docName':'  <em>审计</em>法 ',"
-"                 'docContent':' <p style=\\'x\\'>正文</p> ','time':'2006-02-28','unit':' <b>财政部</b> '}]}}"))
-            << 7 << QList<DocItem>{doc("审计法", " <p style=\"x\">正文</p> ", "2006-02-28", "财政部")};
+        QTest::newRow("tags removed from title and unit, content untouched") << QByteArray(
+            q("{'result':{'total':7,'result':[{'docName':'  <em>审计</em>法 ',"
+              "                 'docContent':' <p style=\\'x\\'>正文</p> ','time':'2006-02-28','unit':' <b>财政部</b> "
+              "'}]}}")) << 7 << QList<DocItem> {doc("审计法", " <p style=\"x\">正文</p> ", "2006-02-28", "财政部")};
         QTest::newRow("a tag runs from < to the next >")
-            << QByteArray(q("{'result':{'total':1,'result':[{'docName':'a < b <i>c</i>','unit':'x>y'}]}}"))
-            << 1 << QList<DocItem>{doc("a c", "N/A", "N/A", "x>y")};
-        QTest::newRow("time forms")
-            << QByteArray(q("{'result':{'total':5,'result':["
-"                 {'docName':'a','time':'2020年5月'},"
-"                 {'docName':'b','time':'2019-03-01 00:00:00'},"
-"                 {'docName':'c','time':' 2021年2月3日 00:00:00 '},"
-"                 {'docName':'d'},"
-"                 {'docName':'e','time':null,'docContent':null,'unit':null}]}}"))
-            << 5
-            << QList<DocItem>{doc("a", "N/A", "2020年5月日", ""), doc("b", "N/A", "2019-03-01", ""),
-                              doc("c", "N/A", "2021年2月3日", ""), doc("d", "N/A", "N/A", ""),
-                              doc("e", "N/A", "N/A", "")};
-        QTest::newRow("no total")
-            << QByteArray(q("{'result':{'result':[{'docName':'a'}]}}")) << 0
-            << QList<DocItem>{doc("a", "N/A", "N/A", "")};
-        QTest::newRow("null total")
-            << QByteArray(q("{'result':{'total':null,'result':[{'docName':'a'}]}}")) << 0
-            << QList<DocItem>{doc("a", "N/A", "N/A", "")};
+            << QByteArray(q("{'result':{'total':1,'result':[{'docName':'a < b <i>c</i>','unit':'x>y'}]}}")) << 1
+            << QList<DocItem> {doc("a c", "N/A", "N/A", "x>y")};
+        QTest::newRow("time forms") << QByteArray(
+            q("{'result':{'total':5,'result':["
+              "                 {'docName':'a','time':'2020年5月'},"
+              "                 {'docName':'b','time':'2019-03-01 00:00:00'},"
+              "                 {'docName':'c','time':' 2021年2月3日 00:00:00 '},"
+              "                 {'docName':'d'},"
+              "                 {'docName':'e','time':null,'docContent':null,'unit':null}]}}"))
+                                    << 5
+                                    << QList<DocItem> {doc("a", "N/A", "2020年5月日", ""),
+                                           doc("b", "N/A", "2019-03-01", ""), doc("c", "N/A", "2021年2月3日", ""),
+                                           doc("d", "N/A", "N/A", ""), doc("e", "N/A", "N/A", "")};
+        QTest::newRow("no total") << QByteArray(q("{'result':{'result':[{'docName':'a'}]}}")) << 0
+                                  << QList<DocItem> {doc("a", "N/A", "N/A", "")};
+        QTest::newRow("null total") << QByteArray(q("{'result':{'total':null,'result':[{'docName':'a'}]}}")) << 0
+                                    << QList<DocItem> {doc("a", "N/A", "N/A", "")};
         QTest::newRow("third entry without docName cuts the page")
             << QByteArray(q("{'result':{'total':300,'result':[{'docName':'a'},{'docName':'b'},"
-"                 {'time':'2020'},{'docName':'d'}]}}"))
-            << 300 << QList<DocItem>{doc("a", "N/A", "N/A", ""), doc("b", "N/A", "N/A", "")};
+                            "                 {'time':'2020'},{'docName':'d'}]}}"))
+            << 300 << QList<DocItem> {doc("a", "N/A", "N/A", ""), doc("b", "N/A", "N/A", "")};
         QTest::newRow("entry that is not an object")
             << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a'},5,{'docName':'c'}]}}")) << 3
-            << QList<DocItem>{doc("a", "N/A", "N/A", "")};
+            << QList<DocItem> {doc("a", "N/A", "N/A", "")};
         QTest::newRow("member of another type")
             << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a','unit':7},{'docName':'b'}]}}")) << 3
-            << QList<DocItem>{};
-        QTest::newRow("null docName")
-            << QByteArray(q("{'result':{'total':3,'result':[{'docName':null}]}}")) << 3 << QList<DocItem>{};
+            << QList<DocItem> {};
+        QTest::newRow("null docName") << QByteArray(q("{'result':{'total':3,'result':[{'docName':null}]}}")) << 3
+                                      << QList<DocItem> {};
         QTest::newRow("total not an integer")
-            << QByteArray(q("{'result':{'total':1.5,'result':[{'docName':'a'}]}}")) << 0 << QList<DocItem>{};
-        QTest::newRow("total as text")
-            << QByteArray(q("{'result':{'total':'120','result':[{'docName':'a'}]}}")) << 0 << QList<DocItem>{};
+            << QByteArray(q("{'result':{'total':1.5,'result':[{'docName':'a'}]}}")) << 0 << QList<DocItem> {};
+        QTest::newRow("total as text") << QByteArray(q("{'result':{'total':'120','result':[{'docName':'a'}]}}")) << 0
+                                       << QList<DocItem> {};
         QTest::newRow("list not an array")
-            << QByteArray(q("{'result':{'total':4,'result':{'docName':'a'}}}")) << 0 << QList<DocItem>{};
+            << QByteArray(q("{'result':{'total':4,'result':{'docName':'a'}}}")) << 0 << QList<DocItem> {};
         QTest::newRow("result not an object")
-            << QByteArray(q("{'result':[{'docName':'a'}]}")) << 0 << QList<DocItem>{};
-        QTest::newRow("no result") << QByteArray(q("{'code':0}")) << 0 << QList<DocItem>{};
+            << QByteArray(q("{'result':[{'docName':'a'}]}")) << 0 << QList<DocItem> {};
+        QTest::newRow("no result") << QByteArray(q("{'code':0}")) << 0 << QList<DocItem> {};
         QTest::newRow("null result list")
-            << QByteArray(q("{'result':{'total':9,'result':null}}")) << 9 << QList<DocItem>{};
-        QTest::newRow("body is an array") << QByteArray(q("[{'docName':'a'}]")) << 0 << QList<DocItem>{};
+            << QByteArray(q("{'result':{'total':9,'result':null}}")) << 9 << QList<DocItem> {};
+        QTest::newRow("body is an array") << QByteArray(q("[{'docName':'a'}]")) << 0 << QList<DocItem> {};
     }
 
     void convert()
@@ -129,8 +127,8 @@ private Q_SLOTS:
 
         const int laws = int(DocLibrary::Laws);
         const int cases = int(DocLibrary::Cases);
-        QTest::newRow("empty text, page 0") << laws << QString() << 0
-                                            << QByteArray("/lawapi/search/searchBydoc?content=&start=0&rows=50&sort=");
+        QTest::newRow("empty text, page 0")
+            << laws << QString() << 0 << QByteArray("/lawapi/search/searchBydoc?content=&start=0&rows=50&sort=");
         QTest::newRow("Chinese, second page")
             << laws << QStringLiteral("审计") << 1
             << QByteArray("/lawapi/search/searchBydoc?content=%E5%AE%A1%E8%AE%A1&start=50&rows=50&sort=");
@@ -157,9 +155,9 @@ private Q_SLOTS:
         TestServer server;
         QVERIFY(server.listen());
         DioUtil dio;
-        const LegalSearchService service{.dio = &dio, .baseUrl = server.baseUrl()};
-        const DocReply reply = QCoro::waitFor(library == int(DocLibrary::Laws) ? getLawList(content, page, service)
-                                                                               : getALKList(content, page, service));
+        const LegalSearchService service {.dio = &dio, .baseUrl = server.baseUrl()};
+        const DocReply reply = QCoro::waitFor(
+            library == int(DocLibrary::Laws) ? getLawList(content, page, service) : getALKList(content, page, service));
         QVERIFY(reply.ok());
         QCOMPARE(server.requestCount(), 1);
         QCOMPARE(server.requests()[0].method, QByteArray("GET"));
@@ -174,7 +172,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("count");
 
-        QTest::newRow("page") << ScriptedReply::json(q("{'result':{'total':120,'result':[{'docName':'a'},{'docName':'b'}]}}"))
+        QTest::newRow("page") << ScriptedReply::json(
+            q("{'result':{'total':120,'result':[{'docName':'a'},{'docName':'b'}]}}"))
                               << true << 120 << 2;
         QTest::newRow("JSON as text") << ScriptedReply::text(q("{'result':{'total':120,'result':[{'docName':'a'}]}}"))
                                       << true << 0 << 0;

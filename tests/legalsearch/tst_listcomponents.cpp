@@ -4,9 +4,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
-
 
 // The shared list parts used by several screens, exercised on their own.
 class TestListComponents : public QObject
@@ -83,7 +81,8 @@ private Q_SLOTS:
     void loadingTileSpinsOnlyWhenAsked()
     {
         QFETCH(bool, spinning);
-        QQuickItem *tile = load(QByteArray("LoadingTile { text: \"加载中...  \"; spinning: ") + (spinning ? "true" : "false") + " }");
+        QQuickItem *tile = load(
+            QByteArray("LoadingTile { text: \"加载中...  \"; spinning: ") + (spinning ? "true" : "false") + " }");
         QVERIFY(tile);
         QCOMPARE(child(tile, "loadingTileText")->property("text").toString(), QStringLiteral("加载中...  "));
         QQuickItem *indicator = child(tile, "loadingTileIndicator");
