@@ -6,6 +6,7 @@ import Tallyra.Account
 import Tallyra.Home
 import Tallyra.LegalSearch
 import Tallyra.Forensics
+import Tallyra.Transcription
 
 // The application window: one navigation stack under the overlay host.
 ApplicationWindow {
@@ -34,6 +35,7 @@ ApplicationWindow {
         "/auditcase": caseList,
         "/forensics": forensicsConfig,
         "/forensiclist": projectList,
+        "/asr": asrIndex,
     })
 
     Component { id: splashScreen; SplashScreen {} }
@@ -45,6 +47,7 @@ ApplicationWindow {
     Component { id: caseList; CaseList {} }
     Component { id: forensicsConfig; ForensicsConfig {} }
     Component { id: projectList; ProjectList {} }
+    Component { id: asrIndex; ASRIndex {} }
 
     function pushRoute(route) {
         const screen = appRouters[route]

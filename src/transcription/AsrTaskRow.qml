@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// One task of the list: a card with the file name, start time, language and state.
+ItemDelegate {
+    id: row
+    required property int index
+    required property string taskId
+    required property string fileName
+    required property string startTime
+    required property string languageName
+    required property var taskState
+    required property string stateLabel
+    required property string ossNoneWord
+
+    objectName: "taskRow" + index
+    height: 80
+    padding: 4
+    Accessible.name: fileName
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Pane {
+        Material.elevation: row.visualFocus ? 4 : 1
+        anchors.fill: parent
+        anchors.margins: 4
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+        Image {
+            source: "assets/voice_blue.png"
+            Layout.leftMargin: 12
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            fillMode: Image.PreserveAspectFit
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                objectName: "taskFileName"
+                Layout.fillWidth: true
+                text: row.fileName
+                elide: Text.ElideRight
+                font.pixelSize: 16
+            }
+            RowLayout {
+                spacing: 5
+                Label {
+                    text: row.startTime
+                    color: "grey"
+                }
+                Label {
+                    text: row.languageName
+                    color: "grey"
+                }
+                Label {
+                    objectName: "taskStateLabel"
+                    text: row.stateLabel
+                    color: row.taskState === 2 ? "red" : "grey"
+                }
+            }
+        }
+    }
+}

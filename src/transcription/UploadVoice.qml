@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tallyra.Shell
+import Tallyra.Transcription
+
+// Choose the language and an audio file of at most 100 MB, then start the upload; the screen
+// closes as soon as the upload has started and the list's overlay shows its progress.
+Page {
+    id: screen
+    objectName: "uploadVoice"
+
+    readonly property color textColour: ThemeModel.themeName === "light" ? Material.primary : "white"
+
+    UploadVoiceState { id: uploadState; objectName: "uploadVoiceState" }
+
+    header: TitleBar {
+        title: "导入音频文件"
+        onBackRequested: screen.StackView.view.pop()
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "audioFileDialog"
+        fileMode: FileDialog.OpenFile
+        nameFilters: uploadState.nameFilters
+        onAccepted: uploadState.choose(selectedFile)
+    }
+
+    ColumnLayout {
+        id: form
+        objectName: "uploadForm"
+        // Centred in a 500 px column on wide windows, the whole width otherwise.
+        width: screen.width > 500 ? 500 : screen.width
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 8
+            spacing: 0
+
+            Label {
+                text: "选择语言"
+                color: screen.textColour
+            }
+            LanguageSelector { Layout.fillWidth: true }
+            Item { Layout.preferredHeight: 10 }
+            Label {
+                text: "选择音频文件 (限制100MB)"
+                color: screen.textColour
+            }
+            Button {
+                objectName: "chooseFileButton"
+                Layout.fillWidth: true
+                text: "选择音频文件"
+                Accessible.name: text
+                Material.background: Material.primary
+                Material.foreground: "white"
+                onClicked: fileDialog.open()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Item { Layout.preferredHeight: 10 }
+            Label {
+                objectName: "filePathLabel"
+                Layout.fillWidth: true
+                text: uploadState.filePath
+                color: screen.textColour
+                wrapMode: Text.WrapAnywhere
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "confirmUploadButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        highlighted: true
+        Accessible.name: "开始上传"
+        contentItem: MaterialIcon { name: "check"; color: "white" }
+        onClicked: {
+            if (!uploadState.confirm())
+                return
+            AsrDataModel.uploadFile(uploadState.filePath)
+            screen.StackView.view.pop()
+        }
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+    }
+}

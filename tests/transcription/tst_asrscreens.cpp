@@ -1,0 +1,551 @@
+#include "asrdatamodel.h"
+#include "multipartparts.h"
+#include "screenharness.h"
+#include "testserver.h"
+
+#include <QCoroTask>
+#include <QDesktopServices>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <deployment.h>
+#include <feedback.h>
+#include <navigator.h>
+#include <preferences.h>
+#include <secretstore.h>
+
+namespace {
+
+QJsonObject task(const QString &id, const QString &fileName, qint64 language, const QString &startTime, qint64 state)
+{
+    return {{"id", id}, {"fileName", fileName}, {"language", language}, {"startTime", startTime},
+        {"ossNoneWord", "https://results.example/" + id}, {"state", state}};
+}
+
+const QJsonArray kTasks {
+    task("t1", "周一会议.mp3", 118, "2024-05-01T09:00:00+08:00", 0),
+    task("t2", "访谈A.wav", 999, "2024-05-03T09:00:00+08:00", 1),
+    task("t3", "电话录音.m4a", 119, "2024-05-02T09:00:00+08:00", 2),
+};
+
+} // namespace
+
+// The transcription screens in the real window, driven like a user.
+class TestAsrScreens : public QObject
+{
+    Q_OBJECT
+    ScreenHarness *m_screens = nullptr;
+    TestServer *m_server = nullptr;
+    QTemporaryDir m_dir;
+    QJsonArray m_tasks;
+    int m_uploadDelayMs = 0;
+    QList<QUrl> m_opened;
+
+    int requestsTo(const QString &path) const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : m_server->requests())
+            count += request.path() == path;
+        return count;
+    }
+
+    RecordedRequest lastRequestTo(const QString &path) const
+    {
+        for (qsizetype i = m_server->requests().size() - 1; i >= 0; --i) {
+            if (m_server->requests().at(i).path() == path)
+                return m_server->requests().at(i);
+        }
+        return {};
+    }
+
+    // The top screen's name once the navigation stack has finished moving.
+    QString currentName() const
+    {
+        QObject *stack = m_screens->findObject("navigationStack");
+        if (stack && stack->property("busy").toBool())
+            return QStringLiteral("<moving>");
+        QQuickItem *screen = m_screens->currentScreen();
+        return screen ? screen->objectName() : QString();
+    }
+
+    QVariant property(const QString &name, const char *property) const
+    {
+        QQuickItem *item = m_screens->find(name);
+        return item ? item->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
+    }
+
+    bool shown(const QString &name) const { return m_screens->find(name) != nullptr; }
+
+    QObject *openDialog(const char *name) const
+    {
+        const auto dialogs = m_screens->window()->findChildren<QObject *>(name);
+        for (QObject *dialog : dialogs) {
+            if (dialog->property("visible").toBool())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // Title and text of the open alert, after closing it.
+    QString takeAlert()
+    {
+        if (!QTest::qWaitFor([this] { return openDialog("alertDialog") != nullptr; }))
+            return QStringLiteral("<no alert>");
+        const QString text
+            = property("alertTitle", "text").toString() + u'|' + property("alertContent", "text").toString();
+        m_screens->click("alertOk");
+        if (!QTest::qWaitFor([this] { return openDialog("alertDialog") == nullptr; }))
+            return QStringLiteral("<alert stayed open>");
+        return text;
+    }
+
+    QQuickItem *row(const QString &fileName) const
+    {
+        for (int i = 0; i < 10; ++i) {
+            QQuickItem *item = m_screens->find(QStringLiteral("taskRow%1").arg(i));
+            if (item && item->property("fileName").toString() == fileName)
+                return item;
+        }
+        return nullptr;
+    }
+
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < 10; ++i) {
+            if (QQuickItem *item = m_screens->find(QStringLiteral("taskRow%1").arg(i)))
+                names.append(item->property("fileName").toString());
+        }
+        return names;
+    }
+
+    // Selects the entry `steps` below (or above, when negative) the present one with the keyboard.
+    void stepComboBox(const QString &name, int steps)
+    {
+        QQuickItem *box = m_screens->find(name);
+        QVERIFY(box);
+        box->forceActiveFocus();
+        for (int i = 0; i < qAbs(steps); ++i)
+            m_screens->pressKey(steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    QString sparseFile(const QString &name, qint64 size)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            return {};
+        return path;
+    }
+
+    // Picks a file through the upload screen's file dialog: opens it with the button, then
+    // closes it the way the platform dialog reports a choice (selectedFile, then accepted).
+    bool pickFile(const QUrl &file)
+    {
+        if (!m_screens->click("chooseFileButton"))
+            return false;
+        QObject *dialog = m_screens->findObject("audioFileDialog");
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
+            return false;
+        QMetaObject::invokeMethod(dialog, "close");
+        if (!QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }))
+            return false;
+        dialog->setProperty("selectedFile", file);
+        return QMetaObject::invokeMethod(dialog, "accepted");
+    }
+
+    bool back()
+    {
+        return m_screens->click("backButton") && QTest::qWaitFor([this] { return !currentName().startsWith('<'); });
+    }
+
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { m_opened.append(url); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Preferences::setInstance(new Preferences(new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
+            new SecretStore("tallyra-test-asr-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+
+        m_server = new TestServer(this);
+        QVERIFY(m_server->listen());
+        m_server->setHandler([this](const RecordedRequest &request) {
+            if (request.path() == "/api/asr/getListData") {
+                ScriptedReply reply = ScriptedReply::json(QJsonDocument(QJsonObject {{"data", m_tasks}}).toJson());
+                reply.delayMs = 50;
+                return reply;
+            }
+            ScriptedReply reply = ScriptedReply::json(R"({"success":true})");
+            if (request.method == "POST")
+                reply.delayMs = m_uploadDelayMs;
+            return reply;
+        });
+        Deployment::Settings settings;
+        settings.saasBaseUrl = m_server->baseUrl();
+        Deployment::setSettings(settings);
+
+        AsrDataModel::Services services;
+        services.token = []() -> QCoro::Task<QString> { co_return QStringLiteral("screen-token"); };
+        services.saasBaseUrl = m_server->baseUrl();
+        services.preferences = Preferences::instance();
+        AsrDataModel::setSharedServices(std::move(services));
+
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QTest::qWait(800); // the splash screen has made its start-up decision
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        delete m_screens;
+        m_screens = nullptr;
+    }
+
+    // The first opening creates the model, which loads all states; with no tasks the
+    // placeholder shows, and pulling on it does nothing.
+    void firstOpeningLoadsAndShowsThePlaceholder()
+    {
+        Navigator::instance()->push("/asr");
+        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), 1);
+        QCOMPARE(m_server->requests().constFirst().target, QByteArray("/api/asr/getListData?state="));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QVERIFY(shown("emptyPlaceholder"));
+        QVERIFY(!shown("taskList"));
+        QVERIFY(shown("refreshButton"));
+        QCOMPARE(property("filterBox", "displayText").toString(), QString("全部"));
+        QCOMPARE(property("sortBox", "displayText").toString(), QString("按上传时间降序"));
+
+        QQuickItem *placeholder = m_screens->find("emptyPlaceholder");
+        const QPoint from = placeholder->mapToScene({placeholder->width() / 2, 20}).toPoint();
+        QTest::mousePress(m_screens->window(), Qt::LeftButton, {}, from);
+        for (int y = 10; y <= 200; y += 10)
+            QTest::mouseMove(m_screens->window(), from + QPoint(0, y), 10);
+        QTest::mouseRelease(m_screens->window(), Qt::LeftButton, {}, from + QPoint(0, 200));
+        QTest::qWait(200);
+        QCOMPARE(requestsTo("/api/asr/getListData"), 1);
+    }
+
+    void refreshShowsTheRows()
+    {
+        m_tasks = kTasks;
+        QVERIFY(m_screens->click("refreshButton"));
+        QTRY_VERIFY(shown("taskList"));
+        QVERIFY(!shown("emptyPlaceholder"));
+        QCOMPARE(rowNames(), (QStringList {"访谈A.wav", "电话录音.m4a", "周一会议.mp3"}));
+
+        QQuickItem *done = row("周一会议.mp3");
+        QCOMPARE(done->height(), 80.0);
+        QCOMPARE(done->property("languageName").toString(), QString("维语"));
+        QCOMPARE(done->property("startTime").toString(), QString("2024-05-01T09:00:00+08:00"));
+        const auto label = [](QQuickItem *item) { return item->findChildren<QQuickItem *>("taskStateLabel").value(0); };
+        QCOMPARE(label(done)->property("text").toString(), QString("识别完成"));
+        QCOMPARE(label(done)->property("color").value<QColor>(), QColor("grey"));
+        QCOMPARE(row("访谈A.wav")->property("languageName").toString(), QString("普通话"));
+        QCOMPARE(label(row("访谈A.wav"))->property("text").toString(), QString("识别中"));
+        QCOMPARE(label(row("访谈A.wav"))->property("color").value<QColor>(), QColor("grey"));
+        QCOMPARE(label(row("电话录音.m4a"))->property("text").toString(), QString("识别失败"));
+        QCOMPARE(label(row("电话录音.m4a"))->property("color").value<QColor>(), QColor("red"));
+    }
+
+    void pullingTheListReloads()
+    {
+        const int before = requestsTo("/api/asr/getListData");
+        QQuickItem *list = m_screens->find("taskList");
+        const QPoint from = list->mapToScene({list->width() / 2, 30}).toPoint();
+        QTest::mousePress(m_screens->window(), Qt::LeftButton, {}, from);
+        for (int y = 10; y <= 250; y += 10)
+            QTest::mouseMove(m_screens->window(), from + QPoint(0, y), 10);
+        QTest::mouseRelease(m_screens->window(), Qt::LeftButton, {}, from + QPoint(0, 250));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), before + 1);
+        QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    }
+
+    // The refresh button hides while a sheet is open, stays hidden when another row's sheet
+    // replaces it, and shows again however the sheet was closed.
+    void sheetHidesTheRefreshButton()
+    {
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QVERIFY(shown("refreshButton"));
+        QVERIFY(m_screens->click(row("周一会议.mp3")));
+        QTRY_VERIFY(shown("taskSheet"));
+        QVERIFY(!shown("refreshButton"));
+        QCOMPARE(property("sheetFileName", "text").toString(), QString("周一会议.mp3"));
+
+        // Not modal: another row can be tapped, and its sheet takes the place of the first.
+        QVERIFY(m_screens->click(row("访谈A.wav")));
+        QTRY_COMPARE(property("sheetFileName", "text").toString(), QString("访谈A.wav"));
+        QVERIFY(!shown("refreshButton"));
+
+        QVERIFY(m_screens->click("sheetCloseButton"));
+        QTRY_VERIFY(!shown("taskSheet"));
+        QVERIFY(shown("refreshButton"));
+
+        // Escape closes it as well.
+        QVERIFY(m_screens->click(row("访谈A.wav")));
+        QTRY_VERIFY(shown("taskSheet"));
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("taskSheet"));
+        QVERIFY(shown("refreshButton"));
+    }
+
+    void resultOfAnUnfinishedTaskIsRefused_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("in progress") << QStringLiteral("访谈A.wav");
+        QTest::newRow("failed") << QStringLiteral("电话录音.m4a");
+    }
+    void resultOfAnUnfinishedTaskIsRefused()
+    {
+        QFETCH(QString, fileName);
+        QVERIFY(m_screens->click(row(fileName)));
+        QTRY_VERIFY(shown("taskSheet"));
+        QVERIFY(m_screens->click("sheetResultButton"));
+        QCOMPARE(takeAlert(), QString("提示|当前识别状态不能下载结果文件"));
+        QVERIFY(shown("taskSheet"));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_screens->click("sheetCloseButton"));
+        QTRY_VERIFY(!shown("taskSheet"));
+    }
+
+    void resultOfAFinishedTaskOpensInTheBrowser()
+    {
+        QVERIFY(m_screens->click(row("周一会议.mp3")));
+        QTRY_VERIFY(shown("taskSheet"));
+        QVERIFY(m_screens->click("sheetResultButton"));
+        QTRY_COMPARE(m_opened, QList<QUrl> {QUrl("https://results.example/t1")});
+        QVERIFY(shown("taskSheet"));
+        QVERIFY(m_screens->click("sheetCloseButton"));
+        QTRY_VERIFY(!shown("taskSheet"));
+    }
+
+    void deleteAsksFirst()
+    {
+        QVERIFY(m_screens->click(row("电话录音.m4a")));
+        QTRY_VERIFY(shown("taskSheet"));
+        const int lists = requestsTo("/api/asr/getListData");
+
+        // Cancelled: only the dialog closes.
+        QVERIFY(m_screens->click("sheetDeleteButton"));
+        QTRY_VERIFY(openDialog("confirmDialog"));
+        QCOMPARE(property("confirmContent", "text").toString(), QString("您要删除该条转换数据吗？"));
+        QVERIFY(m_screens->click("confirmCancel"));
+        QTRY_VERIFY(!openDialog("confirmDialog"));
+        QVERIFY(shown("taskSheet"));
+        QCOMPARE(requestsTo("/api/asr/delRec"), 0);
+
+        // Confirmed: dialog and sheet close, the task is deleted and the list reloaded.
+        m_tasks = QJsonArray {kTasks[0], kTasks[1]};
+        QVERIFY(m_screens->click("sheetDeleteButton"));
+        QTRY_VERIFY(openDialog("confirmDialog"));
+        QVERIFY(m_screens->click("confirmOk"));
+        QTRY_VERIFY(!openDialog("confirmDialog"));
+        QTRY_VERIFY(!shown("taskSheet"));
+        QVERIFY(shown("refreshButton"));
+        QTRY_COMPARE(requestsTo("/api/asr/delRec"), 1);
+        QCOMPARE(lastRequestTo("/api/asr/delRec").method, QByteArray("DELETE"));
+        QCOMPARE(lastRequestTo("/api/asr/delRec").query("id"), QString("t3"));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+        QTRY_COMPARE(rowNames(), (QStringList {"访谈A.wav", "周一会议.mp3"}));
+    }
+
+    void filterAndSortReload()
+    {
+        const int lists = requestsTo("/api/asr/getListData");
+        stepComboBox("filterBox", 1); // 识别完成
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+        QCOMPARE(m_server->requests().last().target, QByteArray("/api/asr/getListData?state=0"));
+        stepComboBox("filterBox", 1); // 识别中
+        QCOMPARE(property("filterBox", "displayText").toString(), QString("识别中"));
+        QCOMPARE(AsrDataModel::instance()->filterType(), qint64(1));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 2);
+        QCOMPARE(m_server->requests().last().target, QByteArray("/api/asr/getListData?state=1"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        stepComboBox("filterBox", -2);
+        QCOMPARE(property("filterBox", "displayText").toString(), QString("全部"));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 4);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+
+        stepComboBox("sortBox", 1);
+        QCOMPARE(property("sortBox", "displayText").toString(), QString("按上传时间升序"));
+        QTRY_COMPARE(rowNames(), (QStringList {"周一会议.mp3", "访谈A.wav"}));
+        stepComboBox("sortBox", -1);
+        QTRY_COMPARE(rowNames(), (QStringList {"访谈A.wav", "周一会议.mp3"}));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
+    // Typing alone changes nothing; Enter or the search icon loads and filters by the text.
+    void searchFiltersTheNextLoad()
+    {
+        const int lists = requestsTo("/api/asr/getListData");
+        QVERIFY(m_screens->setText("searchField", "会议"));
+        QTest::qWait(200);
+        QCOMPARE(requestsTo("/api/asr/getListData"), lists);
+        QCOMPARE(rowNames().size(), 2);
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+        QTRY_COMPARE(rowNames(), QStringList {"周一会议.mp3"});
+
+        // Case-sensitive: "访谈a" does not find 访谈A.wav.
+        QVERIFY(m_screens->setText("searchField", "访谈a"));
+        QVERIFY(m_screens->click("searchButton"));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 2);
+        QTRY_VERIFY(shown("emptyPlaceholder"));
+
+        QVERIFY(m_screens->setText("searchField", ""));
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(rowNames().size(), 2);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
+    void uploadScreenRefusals()
+    {
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QCOMPARE(property("titleLabel", "text").toString(), QString("导入音频文件"));
+        QObject *dialog = m_screens->findObject("audioFileDialog");
+        QCOMPARE(dialog->property("nameFilters").toStringList(),
+            QStringList {"音频文件 (*.wav *.mp3 *.m4a *.wma *.aac *.ogg *.amr *.flac)"});
+        QCOMPARE(dialog->property("fileMode").toInt(), 0); // one existing file
+
+        QVERIFY(m_screens->click("confirmUploadButton"));
+        QCOMPARE(takeAlert(), QString("错误|请选择音频文件"));
+        QCOMPARE(currentName(), QString("uploadVoice"));
+
+        // Exactly 100 MB is accepted, one byte more refused; the accepted path stays.
+        const QString limit = sparseFile("limit.mp3", 104857600);
+        const QString over = sparseFile("over.mp3", 104857601);
+        QVERIFY(!limit.isEmpty() && !over.isEmpty());
+        QVERIFY(pickFile(QUrl::fromLocalFile(limit)));
+        QTRY_COMPARE(property("filePathLabel", "text").toString(), limit);
+        QVERIFY(pickFile(QUrl::fromLocalFile(over)));
+        QCOMPARE(takeAlert(), QString("错误|文件不能超过100MB"));
+        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+
+        // A choice without a path.
+        QMetaObject::invokeMethod(m_screens->findObject("uploadVoiceState"), "choose", Q_ARG(QUrl, QUrl()));
+        QCOMPARE(takeAlert(), QString("错误|文件名不能为空"));
+        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+
+        // Cancelling the dialog changes nothing.
+        QVERIFY(m_screens->click("chooseFileButton"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+
+        // Going back uploads nothing.
+        QVERIFY(back());
+        QCOMPARE(currentName(), QString("asrIndex"));
+        QCOMPARE(requestsTo("/api/asr/upload"), 0);
+    }
+
+    void formIsCentredOnWideWindows()
+    {
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QQuickWindow *window = m_screens->window();
+        const int width = window->width();
+        const auto formX = [this] { return m_screens->find("uploadForm")->mapToScene({0, 0}).x(); };
+        window->setWidth(500);
+        QTRY_COMPARE(window->width(), 500);
+        QTRY_COMPARE(formX(), 0.0);
+        QCOMPARE(property("uploadForm", "width").toReal(), 500.0);
+        window->setWidth(501);
+        QTRY_VERIFY(formX() > 0 && formX() <= 1); // centred, to the pixel
+        QCOMPARE(property("uploadForm", "width").toReal(), 500.0);
+        window->setWidth(400);
+        QTRY_COMPARE(property("uploadForm", "width").toReal(), 400.0);
+        QCOMPARE(formX(), 0.0);
+        window->setWidth(width);
+        QVERIFY(back());
+    }
+
+    void languageGroupsAndUpload()
+    {
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
+        QCOMPARE(property("languageBox", "displayText").toString(), QString("普通话"));
+
+        stepComboBox("groupBox", 1);
+        QTRY_COMPARE(property("languageBox", "displayText").toString(), QString("英语"));
+        QCOMPARE(property("languageBox", "count").toInt(), 11);
+        QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("20"));
+
+        stepComboBox("groupBox", -1);
+        QTRY_COMPARE(property("languageBox", "displayText").toString(), QString("普通话"));
+        QCOMPARE(property("languageBox", "count").toInt(), 22);
+        stepComboBox("languageBox", 19); // 粤语, code 119
+        QCOMPARE(property("languageBox", "displayText").toString(), QString("粤语"));
+        QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("119"));
+
+        const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("会议.mp3"));
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300000, 'a'));
+        file.close();
+        QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+        QTRY_COMPARE(property("filePathLabel", "text").toString(), audio);
+
+        // The screen closes at once; the list's overlay shows the upload.
+        const int lists = requestsTo("/api/asr/getListData");
+        m_uploadDelayMs = 500;
+        QVERIFY(m_screens->click("confirmUploadButton"));
+        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(requestsTo("/api/asr/upload"), 1);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Loading);
+        QCOMPARE(Feedback::instance()->overlayText(), QString("正在提交数据，请稍候..."));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        m_uploadDelayMs = 0;
+
+        const RecordedRequest upload = lastRequestTo("/api/asr/upload");
+        QCOMPARE(upload.target, QByteArray("/api/asr/upload?type=119"));
+        QCOMPARE(upload.header("Authorization"), QByteArray("screen-token"));
+        const QList<ReceivedPart> parts = parseMultipart(upload.header("Content-Type"), upload.body);
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0].content, QByteArray("119"));
+        QVERIFY(parts[1].header("Content-Disposition").endsWith(QStringLiteral("filename=\"会议.mp3\"").toUtf8()));
+        QCOMPARE(parts[1].content.size(), 300000);
+        QCOMPARE(requestsTo("/api/asr/getListData"), lists); // no reload after an upload
+
+        // The next visit opens with the same choice.
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
+        QCOMPARE(property("languageBox", "displayText").toString(), QString("粤语"));
+        QCOMPARE(property("filePathLabel", "text").toString(), QString());
+        QVERIFY(back());
+    }
+
+    // Reopening shows the last list and filter without loading; signing out empties it.
+    void reopeningKeepsTheListUntilSignOut()
+    {
+        QVERIFY(back());
+        const int lists = requestsTo("/api/asr/getListData");
+        Navigator::instance()->push("/asr");
+        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(rowNames().size(), 2);
+        QCOMPARE(property("searchField", "text").toString(), QString());
+        QTest::qWait(200);
+        QCOMPARE(requestsTo("/api/asr/getListData"), lists);
+
+        Q_EMIT Preferences::instance()->signedOut();
+        QTRY_VERIFY(shown("emptyPlaceholder"));
+    }
+};
+
+QTEST_MAIN(TestAsrScreens)
+#include "tst_asrscreens.moc"
