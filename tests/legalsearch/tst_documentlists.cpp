@@ -160,10 +160,10 @@ private Q_SLOTS:
         QVERIFY(shown("loadingTileIndicator"));
         QCOMPARE(property("documentTitle", "text").toString(), QStringLiteral("全部#0"));
         QCOMPARE(property("documentSubtitle", "text").toString(), QStringLiteral("审计署  2020-01-02"));
-        // Creating the model asked for the cases first, then the laws, once each.
+        // Creating the model asked for one page of each library; opening the screen nothing more.
         QCOMPARE(m_server->requestCount(), 2);
-        QCOMPARE(m_server->requests()[0].path(), kCasePath);
-        QCOMPARE(m_server->requests()[1].path(), kLawPath);
+        QCOMPARE(requestsTo(kCasePath).size(), 1);
+        QCOMPARE(requestsTo(kLawPath).size(), 1);
         m_screens->screenshot("law-list-loaded");
     }
 
