@@ -48,7 +48,8 @@ for icon in law auditcase bizz microprogram ocr asr textdiff blockchain; do
   render "$icon" 96 96
   place "$icon.png" home
 done
-place auditcase.png forensics
+place auditcase.png forensics legalsearch
+place law.png legalsearch
 render bima 600 600;           place bima.png home
 render notimg 200 200;         place notimg.png forensics
 render voice_blue 96 96;       place voice_blue.png transcription
