@@ -1,0 +1,224 @@
+// Transcription benchmarks: uploading a 100 MB audio file to a loopback server (the client's
+// peak memory growth, and its time against curl's for the same upload in the same run), and
+// reading, sorting and filtering a 10,000-task list reply.
+// Run with --serve it is the loopback server for the upload (a separate process, so that only
+// the client's memory is measured).
+#include "asrresponseitem.h"
+#include "asrservice.h"
+#include "asrtaskorder.h"
+#include "testserver.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kAudioBytes = 100 * 1024 * 1024;
+
+qint64 statusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak: VmHWM falls back to the current resident set.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+int serve(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestServer server;
+    server.setKeepBodies(false);
+    if (!server.listen())
+        return 1;
+    QTextStream(stdout) << server.port() << Qt::endl;
+    return app.exec();
+}
+
+// A list reply as the service sends it: times in several ISO 8601 forms, a few unparsable.
+QByteArray listReply(int tasks)
+{
+    QJsonArray data;
+    const QDateTime start(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < tasks; ++i) {
+        const QDateTime time = start.addSecs(qint64(i) * 7919 % (365 * 86400));
+        QString text;
+        switch (i % 4) {
+        case 0:
+            text = time.toString(Qt::ISODate);
+            break;
+        case 1:
+            text = time.toOffsetFromUtc(8 * 3600).toString(Qt::ISODateWithMs);
+            break;
+        case 2:
+            text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        default:
+            text = i % 100 == 3 ? QStringLiteral("unknown") : time.toString(Qt::ISODateWithMs);
+        }
+        data.append(QJsonObject {{"id", QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'))},
+            {"fileName", (i % 10 == 0 ? QStringLiteral("部门会议%1.mp3") : QStringLiteral("访谈录音%1.wav")).arg(i)},
+            {"language", 10 + i % 12}, {"startTime", text},
+            {"ossNoneWord", QStringLiteral("https://results.example/%1.docx").arg(i)}, {"state", i % 3}});
+    }
+    return QJsonDocument(QJsonObject {{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class BenchTranscription : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void uploadHundredMegabytes()
+    {
+        const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+        QVERIFY2(!curl.isEmpty(), "curl is needed for the comparison");
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(QStringLiteral("会议录音.wav"));
+        {
+            QFile file(audio);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kAudioBytes)); // sparse: no disk traffic on either side
+        }
+
+        QProcess server;
+        server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+        QVERIFY(server.waitForReadyRead(10000));
+        const QString base
+            = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine().trimmed()));
+        const QString url = AsrService::uploadAddress(base, QStringLiteral("10"));
+        const QString token = QStringLiteral("bench-token");
+
+        // Warm up the HTTP stack so the measurement sees the upload, not first-use set-up.
+        const QString small = dir.filePath(QStringLiteral("small.wav"));
+        {
+            QFile file(small);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'w'));
+        }
+        QVERIFY(QCoro::waitFor(AsrService::postFile(url, token, QStringLiteral("10"), small)).ok());
+
+        const auto clientUpload = [&]() -> qint64 {
+            QElapsedTimer timer;
+            timer.start();
+            const HttpReply reply = QCoro::waitFor(AsrService::postFile(url, token, QStringLiteral("10"), audio));
+            return reply.ok() ? timer.elapsed() : -1;
+        };
+        const auto curlUpload = [&]() -> qint64 {
+            QProcess process;
+            QElapsedTimer timer;
+            timer.start();
+            // "Expect:" off: the server does not answer 100-continue, and curl would wait a second.
+            process.start(curl,
+                {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-H"),
+                    QStringLiteral("Expect:"), QStringLiteral("-H"), QStringLiteral("Authorization: ") + token,
+                    QStringLiteral("-F"), QStringLiteral("type=10"), QStringLiteral("-F"),
+                    QStringLiteral("file=@%1;type=application/octet-stream").arg(audio), url});
+            if (!process.waitForFinished(120000) || process.exitCode() != 0)
+                return -1;
+            return timer.elapsed();
+        };
+
+        QVERIFY(resetPeak());
+        const qint64 before = statusKb("VmRSS");
+        qint64 bestClient = std::numeric_limits<qint64>::max();
+        qint64 bestCurl = bestClient;
+        // Best of five each, alternating, as other processes share the machine.
+        for (int run = 0; run < 5; ++run) {
+            const qint64 client = clientUpload();
+            QVERIFY(client >= 0);
+            bestClient = std::min(bestClient, client);
+            const qint64 viaCurl = curlUpload();
+            QVERIFY(viaCurl >= 0);
+            bestCurl = std::min(bestCurl, viaCurl);
+        }
+        const qint64 peakGrowthKb = statusKb("VmHWM") - before;
+        server.kill();
+        server.waitForFinished();
+
+        const double ratio = double(bestClient) / double(std::max<qint64>(1, bestCurl));
+        qInfo("100 MB upload: client %lld ms, curl %lld ms (ratio %.2f); client peak memory growth %lld kB (%.1f MB)",
+            bestClient, bestCurl, ratio, peakGrowthKb, double(peakGrowthKb) / 1024.0);
+        QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
+        // Reported, not failed: the time depends on the machine's load, and Qt's HTTP stack hands
+        // upload data over in 16 kB pieces (an in-memory body is no faster than this file).
+        if (ratio > 1.5)
+            qWarning("The upload took %.2f times curl's time (goal: at most 1.5)", ratio);
+    }
+
+    void readSortFilterTenThousandTasks()
+    {
+        const QByteArray body = listReply(10000);
+        // The reply as the client decodes it.
+        const QJsonValue json = QJsonDocument::fromJson(body).object();
+        const auto readSortFilter = [&json] {
+            return arrangeTasks(readAsrResponseItems(json), QStringLiteral("desc"), QStringLiteral("会议"));
+        };
+        QCOMPARE(readAsrResponseItems(json).size(), 10000);
+        QCOMPARE(readSortFilter().size(), 1000);
+
+        // Best and median of 15, the JSON decoding of the body timed apart.
+        QList<qint64> runs;
+        qint64 bestDecode = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 15; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const QJsonValue decoded = QJsonDocument::fromJson(body).object();
+            bestDecode = std::min(bestDecode, timer.nsecsElapsed());
+            timer.restart();
+            const QList<AsrResponseItem> shown
+                = arrangeTasks(readAsrResponseItems(decoded), QStringLiteral("desc"), QStringLiteral("会议"));
+            runs.append(timer.nsecsElapsed());
+            QCOMPARE(shown.size(), 1000);
+        }
+        std::sort(runs.begin(), runs.end());
+        const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+        qInfo("10,000-task reply (%.1f MB): read, sort and filter best %.1f ms, median %.1f ms; "
+              "JSON decoding of the body %.1f ms",
+            double(body.size()) / 1048576.0, ms(runs.first()), ms(runs.at(runs.size() / 2)), ms(bestDecode));
+
+        // Unfiltered, every time parsed and sorted.
+        QList<AsrResponseItem> all;
+        QBENCHMARK
+        {
+            all = arrangeTasks(readAsrResponseItems(json), QStringLiteral("asc"), QString());
+        }
+        QCOMPARE(all.size(), 10000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--serve") == 0)
+            return serve(argc, argv);
+    }
+    QGuiApplication app(argc, argv);
+    BenchTranscription bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_transcription.moc"
