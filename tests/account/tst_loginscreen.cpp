@@ -1,7 +1,7 @@
 #include "deployment.h"
 #include "feedback.h"
 #include "navigator.h"
-#include "screenhelpers.h"
+#include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -60,7 +60,7 @@ private Q_SLOTS:
         m_screen = new ScreenHarness(this);
         QVERIFY(m_screen->load());
         // Nothing stored: the splash screen leads here.
-        QTRY_VERIFY(showing(*m_screen, "loginScreen"));
+        QTRY_VERIFY(m_screen->isShowing("loginScreen"));
         seedPreviousAccount();
     }
 
@@ -249,8 +249,8 @@ private Q_SLOTS:
         const QColor light = notice->property("color").value<QColor>();
         QCOMPARE(light.rgb() & 0xffffff, 0u);
         QVERIFY(light.alphaF() < 1.0);
-        evaluateIn(notice, "ThemeModel.toggleTheme()");
-        QCOMPARE(evaluateIn(notice, "ThemeModel.themeName").toString(), "dark");
+        ScreenHarness::evaluateIn(notice, "ThemeModel.toggleTheme()");
+        QCOMPARE(ScreenHarness::evaluateIn(notice, "ThemeModel.themeName").toString(), "dark");
         const QColor dark = notice->property("color").value<QColor>();
         QCOMPARE(dark.rgb() & 0xffffff, 0xffffffu);
         QVERIFY(dark.alphaF() < 1.0);

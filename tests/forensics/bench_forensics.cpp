@@ -3,6 +3,7 @@
 // stall of the event loop while a project list view shows the result.
 // Run with --serve it is the loopback platform (a separate process, so that only the client's
 // memory and time are measured).
+#include "benchprocess.h"
 #include "draftdatamodel.h"
 #include "draftservice.h"
 #include "testserver.h"
@@ -27,25 +28,6 @@
 #include <tallyra_qmlplugins.h>
 
 namespace {
-
-qint64 statusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: VmHWM falls back to the current resident set.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 QByteArray getlistReply(int projects, int drafts, int images)
 {
@@ -73,29 +55,15 @@ QByteArray getlistReply(int projects, int drafts, int images)
 
 int serve(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    TestServer server;
-    server.setKeepBodies(false);
     const ScriptedReply projects = ScriptedReply::json(getlistReply(200, 50, 3));
-    server.setHandler([projects](const RecordedRequest &request) {
-        return request.path() == u"/getlist" ? projects : ScriptedReply::json("{}");
+    return serveLoopback(argc, argv, [projects](TestServer &server) {
+        server.setHandler([projects](const RecordedRequest &request) {
+            return request.path() == u"/getlist" ? projects : ScriptedReply::json("{}");
+        });
     });
-    if (!server.listen())
-        return 1;
-    QTextStream(stdout) << server.port() << Qt::endl;
-    return app.exec();
 }
 
 } // namespace
-
-// Starts this program as the loopback platform; returns its base address.
-QString startPlatform(QProcess &platform)
-{
-    platform.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-    if (!platform.waitForReadyRead(20000))
-        return {};
-    return QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(platform.readLine().trimmed()));
-}
 
 class BenchForensics : public QObject
 {
@@ -119,7 +87,7 @@ private Q_SLOTS:
         chunk = QByteArray();
 
         QProcess platform;
-        const QString host = startPlatform(platform);
+        const QString host = startLoopbackProcess(platform, 20000);
         QVERIFY(!host.isEmpty());
 
         // Warm up the HTTP stack so the measurement sees the upload, not first-use set-up.
@@ -147,7 +115,7 @@ private Q_SLOTS:
     {
         const QByteArray body = getlistReply(200, 50, 3);
         QProcess platform;
-        const QString host = startPlatform(platform);
+        const QString host = startLoopbackProcess(platform, 20000);
         QVERIFY(!host.isEmpty());
 
         // The longest time the event loop went without turning while a fetch ran; best of

@@ -3,6 +3,7 @@
 #include "projectliststate.h"
 #include "multipartreader.h"
 #include "screenharness.h"
+#include "testpreferences.h"
 #include "testserver.h"
 
 #include <feedback.h>
@@ -36,11 +37,6 @@ const QByteArray kProjects = R"({"data":[
     {"draftid":"d2","draftname":"往来款项底稿","factstatement":"另一份陈述"}]},
   {"projectid":"p2","projectname":"空项目","drafts":[]}]})";
 
-QString storedValue(const QString &key)
-{
-    return QCoro::waitFor(Preferences::instance()->getStringValue(key)).value;
-}
-
 QByteArray pngBase64()
 {
     QImage image(60, 40, QImage::Format_RGB32);
@@ -63,19 +59,12 @@ class TestForensicsScreens : public QObject
     QTemporaryDir m_dir;
     bool m_loginAccepted = true;
 
-    int requestsTo(const QString &path) const
-    {
-        int count = 0;
-        for (const RecordedRequest &request : m_server->requests())
-            count += request.path() == path;
-        return count;
-    }
+    int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
 
     // The screen on top once the navigation stack has finished moving (it takes no input meanwhile).
     bool onScreen(const QString &name) const
     {
-        QObject *stack = m_screens->findObject("navigationStack");
-        return QTest::qWaitFor([&] { return currentName() == name && !stack->property("busy").toBool(); });
+        return QTest::qWaitFor([&] { return m_screens->isShowing(name); });
     }
 
     QString currentName() const
@@ -84,24 +73,14 @@ class TestForensicsScreens : public QObject
         return screen ? screen->objectName() : QString();
     }
 
-    QObject *openAlert() const
-    {
-        const auto dialogs = m_screens->window()->findChildren<QObject *>("alertDialog");
-        for (QObject *dialog : dialogs) {
-            if (dialog->property("visible").toBool())
-                return dialog;
-        }
-        return nullptr;
-    }
-
     // The content of the open alert, after closing it.
     QString takeAlert()
     {
-        if (!QTest::qWaitFor([this] { return openAlert() != nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") != nullptr; }))
             return {};
         const QString text = m_screens->find("alertContent")->property("text").toString();
         m_screens->click("alertOk");
-        if (!QTest::qWaitFor([this] { return openAlert() == nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }))
             return QStringLiteral("<alert stayed open>");
         return text;
     }
@@ -220,9 +199,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Preferences::setInstance(new Preferences(
-            new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
-            new SecretStore("tallyra-test-forensics-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+        useFreshPreferences(m_dir);
 
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
@@ -245,7 +222,7 @@ private Q_SLOTS:
         delete m_screens;
         m_screens = nullptr;
         QCoro::waitFor(Preferences::instance()->removeValue(Preferences::kDraftPasswd));
-        QCoro::waitFor(Preferences::instance()->whenWritten());
+        finishPreferences();
     }
 
     void settingsOpenWithStoredValues()
@@ -282,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(m_screens->setText("hostField", "http://changed.example"));
         QVERIFY(m_screens->click("confirmButton"));
         QCOMPARE(takeAlert(), QString("请将信息填写完整"));
-        QCOMPARE(storedValue(Preferences::kHost), QString("http://stored.example"));
+        QCOMPARE(stored(Preferences::kHost), QString("http://stored.example"));
         QCOMPARE(m_server->requestCount(), 0);
     }
 
@@ -297,9 +274,9 @@ private Q_SLOTS:
         QCOMPARE(currentName(), QString("forensicsConfig"));
         QCOMPARE(requestsTo("/login"), 1);
         QCOMPARE(m_server->requests().last().query("username"), QString("审计 员&1"));
-        QCOMPARE(storedValue(Preferences::kHost), m_server->baseUrl());
-        QCOMPARE(storedValue(Preferences::kDraftUser), QString("审计 员&1"));
-        QCOMPARE(storedValue(Preferences::kDraftPasswd), QString("p#w+d"));
+        QCOMPARE(stored(Preferences::kHost), m_server->baseUrl());
+        QCOMPARE(stored(Preferences::kDraftUser), QString("审计 员&1"));
+        QCOMPARE(stored(Preferences::kDraftPasswd), QString("p#w+d"));
 
         // Reopening shows what was entered.
         back();
@@ -440,7 +417,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(requestsTo("/putfiles"), before);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
-        QVERIFY(!openAlert());
+        QVERIFY(!m_screens->findVisibleObject("alertDialog"));
         QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
     }
 

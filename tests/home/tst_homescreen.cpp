@@ -5,7 +5,7 @@
 #include "navbuttonmodel.h"
 #include "navdrawerstate.h"
 #include "navigator.h"
-#include "screenhelpers.h"
+#include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
 #include "urlcatcher.h"
@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         m_screen = new ScreenHarness(this);
         QVERIFY(m_screen->load());
         // An account is stored: the splash screen leads straight here.
-        QTRY_VERIFY(showing(*m_screen, "homePage"));
+        QTRY_VERIFY(m_screen->isShowing("homePage"));
     }
 
     void cleanup()
@@ -124,7 +125,7 @@ private Q_SLOTS:
         m_screen->pressKey(Qt::Key_Left, Qt::AltModifier);
         QTest::qWait(100);
         QCOMPARE(m_screen->stackDepth(), depth);
-        QVERIFY(showing(*m_screen, "homePage"));
+        QVERIFY(m_screen->isShowing("homePage"));
     }
 
     void routes_data()
@@ -290,10 +291,10 @@ private Q_SLOTS:
         openDrawer();
         QQuickItem *home = m_screen->currentScreen();
         QVERIFY(m_screen->click("drawerTheme"));
-        QCOMPARE(evaluateIn(home, "ThemeModel.themeName").toString(), "dark");
+        QCOMPARE(ScreenHarness::evaluateIn(home, "ThemeModel.themeName").toString(), "dark");
         QVERIFY(find("drawerGreeting"));
         QVERIFY(m_screen->click("drawerTheme"));
-        QCOMPARE(evaluateIn(home, "ThemeModel.themeName").toString(), "light");
+        QCOMPARE(ScreenHarness::evaluateIn(home, "ThemeModel.themeName").toString(), "light");
         QCOMPARE(m_screen->currentScreen(), home);
     }
 
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QTRY_VERIFY(find("aboutLicenses"));
         QTest::qWait(300);
         QVERIFY(m_screen->click("aboutLicenses"));
-        QTRY_VERIFY(showing(*m_screen, "licensePage"));
+        QTRY_VERIFY(m_screen->isShowing("licensePage"));
         QTRY_VERIFY(!find("aboutName"));
         QCOMPARE(textOf("titleLabel"), "许可证");
         // Each component's text opens under its name.
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QTRY_VERIFY(textOf("licenseText_QCoro").contains("Daniel Vrátil"));
 
         QVERIFY(m_screen->click("backButton"));
-        QTRY_VERIFY(showing(*m_screen, "homePage"));
+        QTRY_VERIFY(m_screen->isShowing("homePage"));
     }
 
     void aboutCloseButton()
@@ -428,7 +429,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(m_screen->click("aboutClose"));
         QTRY_VERIFY(!find("aboutName"));
-        QVERIFY(showing(*m_screen, "homePage"));
+        QVERIFY(m_screen->isShowing("homePage"));
     }
 
     void licenceTexts()
@@ -467,7 +468,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(m_screen->click(confirm ? "confirmOk" : "confirmCancel"));
         if (confirm) {
-            QTRY_VERIFY(showing(*m_screen, "loginScreen"));
+            QTRY_VERIFY(m_screen->isShowing("loginScreen"));
             QCOMPARE(pushes.at(0).at(0).toString(), "/");
             QVERIFY(!find("drawerGreeting"));
         } else {

@@ -2,11 +2,12 @@
 #include "feedback.h"
 #include "navigator.h"
 #include "partnerlinks.h"
-#include "screenhelpers.h"
+#include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
 #include "urlcatcher.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -28,9 +29,9 @@ class TestPartnerPages : public QObject
 
     void openPage(const QString &route, const QString &objectName)
     {
-        QTRY_VERIFY(showing(*m_screen, "loginScreen"));
+        QTRY_VERIFY(m_screen->isShowing("loginScreen"));
         Navigator::instance()->push(route);
-        QTRY_VERIFY(showing(*m_screen, objectName));
+        QTRY_VERIFY(m_screen->isShowing(objectName));
     }
 
 private Q_SLOTS:
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(), 0);
 
         QVERIFY(m_screen->click("backButton"));
-        QTRY_VERIFY(showing(*m_screen, "loginScreen"));
+        QTRY_VERIFY(m_screen->isShowing("loginScreen"));
     }
 
     void biMaLaunchFailure()
@@ -116,11 +117,11 @@ private Q_SLOTS:
     {
         openPage("/blockchain", "biMaPage");
         QQuickItem *page = m_screen->currentScreen();
-        evaluateIn(page, "ThemeModel.toggleTheme()");
-        QCOMPARE(evaluateIn(page, "ThemeModel.themeName").toString(), "dark");
-        QCOMPARE(evaluateIn(page, "background.color").value<QColor>(), QColor(Qt::white));
+        ScreenHarness::evaluateIn(page, "ThemeModel.toggleTheme()");
+        QCOMPARE(ScreenHarness::evaluateIn(page, "ThemeModel.themeName").toString(), "dark");
+        QCOMPARE(ScreenHarness::evaluateIn(page, "background.color").value<QColor>(), QColor(Qt::white));
         // Legible on white: the content keeps the light theme's dark text.
-        const QColor label = evaluateIn(m_screen->find("biMaWebButton"), "Material.theme").toInt() == 0 ? Qt::black : Qt::white;
+        const QColor label = ScreenHarness::evaluateIn(m_screen->find("biMaWebButton"), "Material.theme").toInt() == 0 ? Qt::black : Qt::white;
         QCOMPARE(label, QColor(Qt::black));
     }
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(image);
         QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
         QVERIFY(m_screen->click("backButton"));
-        QTRY_VERIFY(showing(*m_screen, "loginScreen"));
+        QTRY_VERIFY(m_screen->isShowing("loginScreen"));
     }
 };
 

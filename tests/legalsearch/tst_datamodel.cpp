@@ -21,17 +21,8 @@ class TestDataModel : public QObject
     std::unique_ptr<QAbstractItemModelTester> m_lawTester;
     std::unique_ptr<QAbstractItemModelTester> m_caseTester;
 
-    QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : m_server->requests()) {
-            if (request.path() == path)
-                found.append(request);
-        }
-        return found;
-    }
-    QList<RecordedRequest> lawRequests() const { return requestsTo("/lawapi/search/searchBydoc"); }
-    QList<RecordedRequest> caseRequests() const { return requestsTo("/lawapi/search/searchAlkBydoc"); }
+    QList<RecordedRequest> lawRequests() const { return m_server->requestsTo("/lawapi/search/searchBydoc"); }
+    QList<RecordedRequest> caseRequests() const { return m_server->requestsTo("/lawapi/search/searchAlkBydoc"); }
 
     bool loadLaws(const QString &text)
     {

@@ -2,6 +2,7 @@
 #include "fakelawservice.h"
 #include "richtext.h"
 #include "screenharness.h"
+#include "testpreferences.h"
 #include "testserver.h"
 
 #include <QQmlApplicationEngine>
@@ -44,24 +45,7 @@ class TestDocumentLists : public QObject
     FakeLawService m_service;
     QTemporaryDir m_dir;
 
-    QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : m_server->requests()) {
-            if (request.path() == path)
-                found.append(request);
-        }
-        return found;
-    }
-
-    QString currentName() const
-    {
-        QObject *stack = m_screens->findObject("navigationStack");
-        if (stack && stack->property("busy").toBool())
-            return QStringLiteral("<moving>");
-        QQuickItem *screen = m_screens->currentScreen();
-        return screen ? screen->objectName() : QString();
-    }
+    QList<RecordedRequest> requestsTo(const QString &path) const { return m_server->requestsTo(path); }
 
     QVariant property(const QString &name, const char *property) const
     {
@@ -86,12 +70,12 @@ class TestDocumentLists : public QObject
     bool open(const QString &route, const QString &screen)
     {
         Navigator::instance()->push(route);
-        return QTest::qWaitFor([&] { return currentName() == screen; });
+        return QTest::qWaitFor([&] { return m_screens->topScreenName() == screen; });
     }
 
     bool back(const QString &screen)
     {
-        return m_screens->click("backButton") && QTest::qWaitFor([&] { return currentName() == screen; });
+        return m_screens->click("backButton") && QTest::qWaitFor([&] { return m_screens->topScreenName() == screen; });
     }
 
     bool loaded(int count) const
@@ -124,8 +108,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Preferences::setInstance(new Preferences(new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
-            new SecretStore("tallyra-test-law-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+        useFreshPreferences(m_dir);
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
         m_service.lawTotals = {{QString(), 120}, {QStringLiteral("审计"), 3}};
@@ -139,7 +122,7 @@ private Q_SLOTS:
 
         m_screens = new ScreenHarness(this);
         QVERIFY(m_screens->load());
-        QVERIFY(QTest::qWaitFor([this] { return m_screens->stackDepth() >= 2 && !currentName().startsWith('<'); }));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->stackDepth() >= 2 && !m_screens->topScreenName().startsWith('<'); }));
     }
 
     void firstOpening()
@@ -218,7 +201,7 @@ private Q_SLOTS:
         QQuickItem *row = firstVisibleRow();
         QVERIFY(row);
         QVERIFY(m_screens->click(row));
-        QVERIFY(QTest::qWaitFor([this] { return currentName() == "mdDocDetail"; }));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "mdDocDetail"; }));
         QVERIFY(property("titleLabel", "text").toString().startsWith(QStringLiteral("全部#")));
         QVERIFY(!shown("mdDocPlaceholder"));
 
@@ -320,7 +303,7 @@ private Q_SLOTS:
             {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))},
                 {"doc", QVariant::fromValue(doc)}}));
         QVERIFY2(pushed, qPrintable(pusher.errorString()));
-        QVERIFY(QTest::qWaitFor([this] { return currentName() == "webDocDetail"; }));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "webDocDetail"; }));
         QQuickItem *screen = m_screens->currentScreen();
         QCOMPARE(
             screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));

@@ -7,6 +7,7 @@
 #include "secretstore.h"
 #include "splashstate.h"
 #include "thememodel.h"
+#include "urlcatcher.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -17,16 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-
-// Receives browser launches instead of a real browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestShellServices : public QObject
 {
@@ -69,10 +60,8 @@ private Q_SLOTS:
     void launcherOpensTheAddressUnchanged()
     {
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("https", &catcher, "open");
         const QUrl url("https://cloud.example/cloud-service/ocr/no-layout?access_token=a%2Bb");
         const LaunchResult result = QCoro::waitFor(Platform::launcherToWeb(url));
-        QDesktopServices::unsetUrlHandler("https");
         QVERIFY(result.ok());
         QCOMPARE(catcher.urls, QList<QUrl>{url});
     }

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QImage>
@@ -89,6 +91,41 @@ int ScreenHarness::stackDepth() const
 {
     QObject *stack = findObject(QStringLiteral("navigationStack"));
     return stack ? stack->property("depth").toInt() : 0;
+}
+
+QString ScreenHarness::topScreenName() const
+{
+    QObject *stack = findObject(QStringLiteral("navigationStack"));
+    if (stack && stack->property("busy").toBool())
+        return QStringLiteral("<moving>");
+    QQuickItem *screen = currentScreen();
+    return screen ? screen->objectName() : QString();
+}
+
+bool ScreenHarness::isShowing(const QString &objectName) const
+{
+    QQuickItem *screen = currentScreen();
+    QObject *stack = findObject(QStringLiteral("navigationStack"));
+    return screen && stack && screen->objectName() == objectName && !stack->property("busy").toBool();
+}
+
+QObject *ScreenHarness::findVisibleObject(const QString &objectName) const
+{
+    QQuickWindow *w = window();
+    if (!w)
+        return nullptr;
+    const auto objects = w->findChildren<QObject *>(objectName);
+    for (QObject *object : objects) {
+        if (object->property("visible").toBool())
+            return object;
+    }
+    return nullptr;
+}
+
+QVariant ScreenHarness::evaluateIn(QQuickItem *item, const QString &expression)
+{
+    QQmlExpression qml(qmlContext(item), item, expression);
+    return qml.evaluate();
 }
 
 bool ScreenHarness::click(const QString &objectName)

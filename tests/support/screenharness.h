@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 
 class QQmlApplicationEngine;
 class QQuickItem;
@@ -27,6 +28,15 @@ public:
     // The top screen of the navigation stack.
     QQuickItem *currentScreen() const;
     int stackDepth() const;
+    // The top screen's objectName, or "<moving>" while the stack is in a transition.
+    QString topScreenName() const;
+    // The screen is on top of the stack and its push transition has ended, so clicks land on it.
+    bool isShowing(const QString &objectName) const;
+    // The first visible object with this objectName (dialogs stay in the tree when closed).
+    QObject *findVisibleObject(const QString &objectName) const;
+    // Evaluates a QML expression with the imports of the given item, as the screen itself would
+    // (the QML singletons of one engine are that engine's own).
+    static QVariant evaluateIn(QQuickItem *item, const QString &expression);
 
     bool click(const QString &objectName);
     bool click(QQuickItem *item);

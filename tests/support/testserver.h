@@ -68,6 +68,16 @@ public:
     void setKeepBodies(bool keep);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
+    // The recorded requests whose path is path, in arrival order.
+    QList<RecordedRequest> requestsTo(const QString &path) const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_requests) {
+            if (request.path() == path)
+                found.append(request);
+        }
+        return found;
+    }
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
 

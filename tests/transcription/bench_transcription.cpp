@@ -6,6 +6,7 @@
 #include "asrresponseitem.h"
 #include "asrservice.h"
 #include "asrtaskorder.h"
+#include "benchprocess.h"
 #include "testserver.h"
 
 #include <QCoroTask>
@@ -27,34 +28,9 @@ namespace {
 
 constexpr qint64 kAudioBytes = 100 * 1024 * 1024;
 
-qint64 statusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: VmHWM falls back to the current resident set.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 int serve(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    TestServer server;
-    server.setKeepBodies(false);
-    if (!server.listen())
-        return 1;
-    QTextStream(stdout) << server.port() << Qt::endl;
-    return app.exec();
+    return serveLoopback(argc, argv);
 }
 
 // A list reply as the service sends it: times in several ISO 8601 forms, a few unparsable.
@@ -105,10 +81,8 @@ private Q_SLOTS:
         }
 
         QProcess server;
-        server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-        QVERIFY(server.waitForReadyRead(10000));
-        const QString base
-            = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine().trimmed()));
+        const QString base = startLoopbackProcess(server, 10000);
+        QVERIFY(!base.isEmpty());
         const QString url = AsrService::uploadAddress(base, QStringLiteral("10"));
         const QString token = QStringLiteral("bench-token");
 

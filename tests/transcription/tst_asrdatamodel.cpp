@@ -1,6 +1,6 @@
 #include "asrdatamodel.h"
 #include "feedback.h"
-#include "multipartparts.h"
+#include "multipartreader.h"
 #include "preferences.h"
 #include "secretstore.h"
 #include "testserver.h"
@@ -313,10 +313,10 @@ private Q_SLOTS:
         const RecordedRequest &request = f.server.requests().constFirst();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/api/asr/upload?type=119"));
-        const QList<ReceivedPart> parts = parseMultipart(request.header("Content-Type"), request.body);
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
         QCOMPARE(parts.size(), 2);
-        QCOMPARE(parts[0].content, QByteArray("119"));
-        QCOMPARE(parts[1].content.size(), 5000);
+        QCOMPARE(parts[0].body, QByteArray("119"));
+        QCOMPARE(parts[1].body.size(), 5000);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(ids(f.model->taskList()), QStringList {"kept"});
     }

@@ -1,6 +1,7 @@
 #include "asrdatamodel.h"
-#include "multipartparts.h"
+#include "multipartreader.h"
 #include "screenharness.h"
+#include "testpreferences.h"
 #include "testserver.h"
 
 #include <QCoroTask>
@@ -48,31 +49,12 @@ class TestAsrScreens : public QObject
     int m_uploadDelayMs = 0;
     QList<QUrl> m_opened;
 
-    int requestsTo(const QString &path) const
-    {
-        int count = 0;
-        for (const RecordedRequest &request : m_server->requests())
-            count += request.path() == path;
-        return count;
-    }
+    int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
 
     RecordedRequest lastRequestTo(const QString &path) const
     {
-        for (qsizetype i = m_server->requests().size() - 1; i >= 0; --i) {
-            if (m_server->requests().at(i).path() == path)
-                return m_server->requests().at(i);
-        }
-        return {};
-    }
-
-    // The top screen's name once the navigation stack has finished moving.
-    QString currentName() const
-    {
-        QObject *stack = m_screens->findObject("navigationStack");
-        if (stack && stack->property("busy").toBool())
-            return QStringLiteral("<moving>");
-        QQuickItem *screen = m_screens->currentScreen();
-        return screen ? screen->objectName() : QString();
+        const QList<RecordedRequest> found = m_server->requestsTo(path);
+        return found.isEmpty() ? RecordedRequest() : found.constLast();
     }
 
     QVariant property(const QString &name, const char *property) const
@@ -83,25 +65,15 @@ class TestAsrScreens : public QObject
 
     bool shown(const QString &name) const { return m_screens->find(name) != nullptr; }
 
-    QObject *openDialog(const char *name) const
-    {
-        const auto dialogs = m_screens->window()->findChildren<QObject *>(name);
-        for (QObject *dialog : dialogs) {
-            if (dialog->property("visible").toBool())
-                return dialog;
-        }
-        return nullptr;
-    }
-
     // Title and text of the open alert, after closing it.
     QString takeAlert()
     {
-        if (!QTest::qWaitFor([this] { return openDialog("alertDialog") != nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") != nullptr; }))
             return QStringLiteral("<no alert>");
         const QString text
             = property("alertTitle", "text").toString() + u'|' + property("alertContent", "text").toString();
         m_screens->click("alertOk");
-        if (!QTest::qWaitFor([this] { return openDialog("alertDialog") == nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }))
             return QStringLiteral("<alert stayed open>");
         return text;
     }
@@ -163,7 +135,7 @@ class TestAsrScreens : public QObject
 
     bool back()
     {
-        return m_screens->click("backButton") && QTest::qWaitFor([this] { return !currentName().startsWith('<'); });
+        return m_screens->click("backButton") && QTest::qWaitFor([this] { return !m_screens->topScreenName().startsWith('<'); });
     }
 
 public Q_SLOTS:
@@ -173,8 +145,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Preferences::setInstance(new Preferences(new QSettings(m_dir.filePath("settings.ini"), QSettings::IniFormat),
-            new SecretStore("tallyra-test-asr-" + QUuid::createUuid().toString(QUuid::WithoutBraces))));
+        useFreshPreferences(m_dir);
 
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
@@ -218,7 +189,7 @@ private Q_SLOTS:
     void firstOpeningLoadsAndShowsThePlaceholder()
     {
         Navigator::instance()->push("/asr");
-        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), 1);
         QCOMPARE(m_server->requests().constFirst().target, QByteArray("/api/asr/getListData?state="));
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
@@ -339,19 +310,19 @@ private Q_SLOTS:
 
         // Cancelled: only the dialog closes.
         QVERIFY(m_screens->click("sheetDeleteButton"));
-        QTRY_VERIFY(openDialog("confirmDialog"));
+        QTRY_VERIFY(m_screens->findVisibleObject("confirmDialog"));
         QCOMPARE(property("confirmContent", "text").toString(), QString("您要删除该条转换数据吗？"));
         QVERIFY(m_screens->click("confirmCancel"));
-        QTRY_VERIFY(!openDialog("confirmDialog"));
+        QTRY_VERIFY(!m_screens->findVisibleObject("confirmDialog"));
         QVERIFY(shown("taskSheet"));
         QCOMPARE(requestsTo("/api/asr/delRec"), 0);
 
         // Confirmed: dialog and sheet close, the task is deleted and the list reloaded.
         m_tasks = QJsonArray {kTasks[0], kTasks[1]};
         QVERIFY(m_screens->click("sheetDeleteButton"));
-        QTRY_VERIFY(openDialog("confirmDialog"));
+        QTRY_VERIFY(m_screens->findVisibleObject("confirmDialog"));
         QVERIFY(m_screens->click("confirmOk"));
-        QTRY_VERIFY(!openDialog("confirmDialog"));
+        QTRY_VERIFY(!m_screens->findVisibleObject("confirmDialog"));
         QTRY_VERIFY(!shown("taskSheet"));
         QVERIFY(shown("refreshButton"));
         QTRY_COMPARE(requestsTo("/api/asr/delRec"), 1);
@@ -413,7 +384,7 @@ private Q_SLOTS:
     void uploadScreenRefusals()
     {
         QVERIFY(m_screens->click("importButton"));
-        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
         QCOMPARE(property("titleLabel", "text").toString(), QString("导入音频文件"));
         QObject *dialog = m_screens->findObject("audioFileDialog");
         QCOMPARE(dialog->property("nameFilters").toStringList(),
@@ -422,7 +393,7 @@ private Q_SLOTS:
 
         QVERIFY(m_screens->click("confirmUploadButton"));
         QCOMPARE(takeAlert(), QString("错误|请选择音频文件"));
-        QCOMPARE(currentName(), QString("uploadVoice"));
+        QCOMPARE(m_screens->topScreenName(), QString("uploadVoice"));
 
         // Exactly 100 MB is accepted, one byte more refused; the accepted path stays.
         const QString limit = sparseFile("limit.mp3", 104857600);
@@ -448,14 +419,14 @@ private Q_SLOTS:
 
         // Going back uploads nothing.
         QVERIFY(back());
-        QCOMPARE(currentName(), QString("asrIndex"));
+        QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QCOMPARE(requestsTo("/api/asr/upload"), 0);
     }
 
     void formIsCentredOnWideWindows()
     {
         QVERIFY(m_screens->click("importButton"));
-        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
         QQuickWindow *window = m_screens->window();
         const int width = window->width();
         const auto formX = [this] { return m_screens->find("uploadForm")->mapToScene({0, 0}).x(); };
@@ -476,7 +447,7 @@ private Q_SLOTS:
     void languageGroupsAndUpload()
     {
         QVERIFY(m_screens->click("importButton"));
-        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
         QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
         QCOMPARE(property("languageBox", "displayText").toString(), QString("普通话"));
 
@@ -504,7 +475,7 @@ private Q_SLOTS:
         const int lists = requestsTo("/api/asr/getListData");
         m_uploadDelayMs = 500;
         QVERIFY(m_screens->click("confirmUploadButton"));
-        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(requestsTo("/api/asr/upload"), 1);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::Loading);
         QCOMPARE(Feedback::instance()->overlayText(), QString("正在提交数据，请稍候..."));
@@ -514,16 +485,16 @@ private Q_SLOTS:
         const RecordedRequest upload = lastRequestTo("/api/asr/upload");
         QCOMPARE(upload.target, QByteArray("/api/asr/upload?type=119"));
         QCOMPARE(upload.header("Authorization"), QByteArray("screen-token"));
-        const QList<ReceivedPart> parts = parseMultipart(upload.header("Content-Type"), upload.body);
+        const QList<ReceivedPart> parts = readMultipart(upload.header("Content-Type"), upload.body);
         QCOMPARE(parts.size(), 2);
-        QCOMPARE(parts[0].content, QByteArray("119"));
+        QCOMPARE(parts[0].body, QByteArray("119"));
         QVERIFY(parts[1].header("Content-Disposition").endsWith(QStringLiteral("filename=\"会议.mp3\"").toUtf8()));
-        QCOMPARE(parts[1].content.size(), 300000);
+        QCOMPARE(parts[1].body.size(), 300000);
         QCOMPARE(requestsTo("/api/asr/getListData"), lists); // no reload after an upload
 
         // The next visit opens with the same choice.
         QVERIFY(m_screens->click("importButton"));
-        QTRY_COMPARE(currentName(), QString("uploadVoice"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
         QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
         QCOMPARE(property("languageBox", "displayText").toString(), QString("粤语"));
         QCOMPARE(property("filePathLabel", "text").toString(), QString());
@@ -536,7 +507,7 @@ private Q_SLOTS:
         QVERIFY(back());
         const int lists = requestsTo("/api/asr/getListData");
         Navigator::instance()->push("/asr");
-        QTRY_COMPARE(currentName(), QString("asrIndex"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(rowNames().size(), 2);
         QCOMPARE(property("searchField", "text").toString(), QString());
         QTest::qWait(200);

@@ -2,7 +2,7 @@
 #include "asrservice.h"
 #include "feedback.h"
 #include "languagetable.h"
-#include "multipartparts.h"
+#include "multipartreader.h"
 #include "testserver.h"
 
 #include <QCoroTask>
@@ -274,15 +274,15 @@ private Q_SLOTS:
         QCOMPARE(request.path(), QStringLiteral("/api/asr/upload"));
         QCOMPARE(request.query("type"), QStringLiteral("119"));
         QCOMPARE(request.header("Content-Length").toLongLong(), request.body.size());
-        const QList<ReceivedPart> parts = parseMultipart(request.header("Content-Type"), request.body);
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts[0].header("Content-Disposition"), QByteArray("form-data; name=\"type\""));
-        QCOMPARE(parts[0].content, QByteArray("119"));
+        QCOMPARE(parts[0].body, QByteArray("119"));
         QCOMPARE(parts[1].header("Content-Disposition"),
             QStringLiteral("form-data; name=\"file\"; filename=\"会议.mp3\"").toUtf8());
         QCOMPARE(parts[1].header("Content-Type"), QByteArray("application/octet-stream"));
-        QCOMPARE(parts[1].content.size(), content.size());
-        QCOMPARE(parts[1].content, content);
+        QCOMPARE(parts[1].body.size(), content.size());
+        QCOMPARE(parts[1].body, content);
         // The overlay showed how far the upload had got, up to the whole body.
         QVERIFY(lastTotal >= content.size());
         QCOMPARE(lastSent, lastTotal);
@@ -302,12 +302,12 @@ private Q_SLOTS:
         QVERIFY(
             await(AsrService::postFile(server.url("/api/asr/upload?type=10").toString(), kToken, "10", audio)).ok());
         const RecordedRequest &request = server.requests().constFirst();
-        const QList<ReceivedPart> parts = parseMultipart(request.header("Content-Type"), request.body);
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts[1].headers.size(), 2);
         QCOMPARE(parts[1].header("Content-Disposition"),
             QByteArray("form-data; name=\"file\"; filename=\"a%22; name=%22type%0D%0AX-Evil: 1.mp3\""));
-        QCOMPARE(parts[1].content, QByteArray("ID3"));
+        QCOMPARE(parts[1].body, QByteArray("ID3"));
     }
 
     void uploadOfMissingFileSendsNothing()

@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <utility>
 
-// A multipart/form-data body split into its parts, as a server reads it.
+// A multipart/form-data body split into its parts, as a server reads it (RFC 7578).
 struct ReceivedPart {
     QList<std::pair<QByteArray, QByteArray>> headers; // names lower-cased
     QByteArray body;
@@ -11,7 +12,7 @@ struct ReceivedPart {
     QByteArray header(const QByteArray &name) const
     {
         for (const auto &[key, value] : headers) {
-            if (key == name.toLower())
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
                 return value;
         }
         return {};
@@ -29,12 +30,13 @@ struct ReceivedPart {
     }
 };
 
-// Parts of body, or an empty list when the body does not follow the boundary.
+// contentType: the request's "Content-Type" value carrying the boundary.
+// Parts of body, or an empty list when the body is not well formed multipart/form-data.
 inline QList<ReceivedPart> readMultipart(const QByteArray &contentType, const QByteArray &body)
 {
     const QByteArray marker = "boundary=";
     const qsizetype at = contentType.indexOf(marker);
-    if (at < 0)
+    if (!contentType.startsWith("multipart/form-data") || at < 0)
         return {};
     QByteArray boundary = contentType.mid(at + marker.size());
     if (boundary.startsWith('"'))
