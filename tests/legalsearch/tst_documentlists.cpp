@@ -47,12 +47,6 @@ class TestDocumentLists : public QObject
 
     QList<RecordedRequest> requestsTo(const QString &path) const { return m_server->requestsTo(path); }
 
-    QVariant property(const QString &name, const char *property) const
-    {
-        QQuickItem *item = m_screens->find(name);
-        return item ? item->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
-    }
-
     bool shown(const QString &name) const { return m_screens->find(name) != nullptr; }
 
     QQuickItem *list() const { return m_screens->find("documentList"); }
@@ -129,20 +123,20 @@ private Q_SLOTS:
     {
         QVERIFY(open("/law", "lawList"));
         QVERIFY(shown("loadingLabel"));
-        QCOMPARE(property("loadingLabelText", "text").toString(), QStringLiteral("加载中..."));
-        QCOMPARE(property("loadingLabelImage", "status").toInt(), 1); // Image.Ready: the law picture
-        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
-        QCOMPARE(property("searchField", "placeholderText").toString(), QStringLiteral("输入检索关键字"));
+        QCOMPARE(m_screens->propertyOf("loadingLabelText", "text").toString(), QStringLiteral("加载中..."));
+        QCOMPARE(m_screens->propertyOf("loadingLabelImage", "status").toInt(), 1); // Image.Ready: the law picture
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        QCOMPARE(m_screens->propertyOf("searchField", "placeholderText").toString(), QStringLiteral("输入检索关键字"));
         m_screens->screenshot("law-list-empty");
 
         QVERIFY(loaded(50));
         m_service.delayMs = 0;
         QVERIFY(!shown("loadingLabel"));
-        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共120条"));
-        QCOMPARE(property("loadingTileText", "text").toString(), QStringLiteral("加载中...  "));
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共120条"));
+        QCOMPARE(m_screens->propertyOf("loadingTileText", "text").toString(), QStringLiteral("加载中...  "));
         QVERIFY(shown("loadingTileIndicator"));
-        QCOMPARE(property("documentTitle", "text").toString(), QStringLiteral("全部#0"));
-        QCOMPARE(property("documentSubtitle", "text").toString(), QStringLiteral("审计署  2020-01-02"));
+        QCOMPARE(m_screens->propertyOf("documentTitle", "text").toString(), QStringLiteral("全部#0"));
+        QCOMPARE(m_screens->propertyOf("documentSubtitle", "text").toString(), QStringLiteral("审计署  2020-01-02"));
         // Creating the model asked for one page of each library; opening the screen nothing more.
         QCOMPARE(m_server->requestCount(), 2);
         QCOMPARE(requestsTo(kCasePath).size(), 1);
@@ -172,7 +166,7 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_End);
         QVERIFY(loaded(120));
         QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("100"));
-        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+        QTRY_COMPARE(m_screens->propertyOf("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
         QVERIFY(!shown("loadingTileIndicator"));
 
         // Nothing remains: reaching the end again asks for nothing.
@@ -202,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(row);
         QVERIFY(m_screens->click(row));
         QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "mdDocDetail"; }));
-        QVERIFY(property("titleLabel", "text").toString().startsWith(QStringLiteral("全部#")));
+        QVERIFY(m_screens->propertyOf("titleLabel", "text").toString().startsWith(QStringLiteral("全部#")));
         QVERIFY(!shown("mdDocPlaceholder"));
 
         QQuickItem *text = m_screens->find("mdDocText");
@@ -233,7 +227,7 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([this] { return shown("loadingLabel"); }));
         QTRY_VERIFY(!DataModel::create(nullptr, nullptr)->lawLoading());
-        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共0条"));
         QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QStringLiteral("无此文件"));
         QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("0"));
     }
@@ -244,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("searchButton"));
         QVERIFY(loaded(3));
         QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QStringLiteral("审计"));
-        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共3条"));
-        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共3条"));
+        QTRY_COMPARE(m_screens->propertyOf("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
     }
 
     void reopeningKeepsTheDocumentsButNotTheText()
@@ -253,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
         QVERIFY(open("/law", "lawList"));
         QCOMPARE(rows(), 3);
-        QCOMPARE(property("searchField", "text").toString(), QString());
+        QCOMPARE(m_screens->propertyOf("searchField", "text").toString(), QString());
     }
 
     void caseListShowsTheCasesLoadedAtCreation()
@@ -262,12 +256,12 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
         QVERIFY(open("/auditcase", "caseList"));
         QTRY_COMPARE(rows(), 50);
-        QCOMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共60条"));
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共60条"));
         QCOMPARE(m_server->requestCount(), before);
         m_screens->screenshot("case-list-loaded");
         list()->setProperty("contentY", endOfList());
         QTRY_COMPARE(rows(), 60);
-        QTRY_COMPARE(property("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
+        QTRY_COMPARE(m_screens->propertyOf("loadingTileText", "text").toString(), QStringLiteral("已经没有了"));
         QCOMPARE(requestsTo(kCasePath).constLast().query("start"), QStringLiteral("50"));
         list()->forceActiveFocus();
         m_screens->pressKey(Qt::Key_End);
@@ -281,8 +275,8 @@ private Q_SLOTS:
         QVERIFY(m_screens->setText("searchField", QStringLiteral("没有")));
         m_screens->pressKey(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([this] { return shown("loadingLabel"); }));
-        QCOMPARE(property("loadingLabelImage", "source").toUrl().fileName(), QStringLiteral("auditcase.png"));
-        QTRY_COMPARE(property("bottomBarText", "text").toString(), QStringLiteral("共0条"));
+        QCOMPARE(m_screens->propertyOf("loadingLabelImage", "source").toUrl().fileName(), QStringLiteral("auditcase.png"));
+        QTRY_COMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共0条"));
         m_screens->screenshot("case-list-empty");
         QVERIFY(back("loginScreen"));
     }
@@ -310,7 +304,7 @@ private Q_SLOTS:
         QQuickItem *text = m_screens->find("webDocText");
         QVERIFY(text->property("color").value<QColor>().lightness() < 80);
         QCOMPARE(text->property("textFormat").toInt(), 1); // TextEdit.RichText
-        QCOMPARE(property("titleLabel", "text").toString(), QStringLiteral("网页正文"));
+        QCOMPARE(m_screens->propertyOf("titleLabel", "text").toString(), QStringLiteral("网页正文"));
         auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         QCOMPARE(RichTextSummary::of(*document).tables, QList<QSize> {QSize(3, 2)});
         m_screens->screenshot("web-document");

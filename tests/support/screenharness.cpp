@@ -122,6 +122,12 @@ QObject *ScreenHarness::findVisibleObject(const QString &objectName) const
     return nullptr;
 }
 
+QVariant ScreenHarness::propertyOf(const QString &objectName, const char *property) const
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->property(property) : QVariant(QStringLiteral("<missing %1>").arg(objectName));
+}
+
 QVariant ScreenHarness::evaluateIn(QQuickItem *item, const QString &expression)
 {
     QQmlExpression qml(qmlContext(item), item, expression);

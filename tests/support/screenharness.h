@@ -34,6 +34,9 @@ public:
     bool isShowing(const QString &objectName) const;
     // The first visible object with this objectName (dialogs stay in the tree when closed).
     QObject *findVisibleObject(const QString &objectName) const;
+    // A property of the item with this objectName, or "<missing objectName>" when none is shown
+    // (so that a comparison names what was not found).
+    QVariant propertyOf(const QString &objectName, const char *property) const;
     // Evaluates a QML expression with the imports of the given item, as the screen itself would
     // (the QML singletons of one engine are that engine's own).
     static QVariant evaluateIn(QQuickItem *item, const QString &expression);

@@ -57,12 +57,6 @@ class TestAsrScreens : public QObject
         return found.isEmpty() ? RecordedRequest() : found.constLast();
     }
 
-    QVariant property(const QString &name, const char *property) const
-    {
-        QQuickItem *item = m_screens->find(name);
-        return item ? item->property(property) : QVariant(QStringLiteral("<missing %1>").arg(name));
-    }
-
     bool shown(const QString &name) const { return m_screens->find(name) != nullptr; }
 
     // Title and text of the open alert, after closing it.
@@ -70,8 +64,8 @@ class TestAsrScreens : public QObject
     {
         if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") != nullptr; }))
             return QStringLiteral("<no alert>");
-        const QString text
-            = property("alertTitle", "text").toString() + u'|' + property("alertContent", "text").toString();
+        const QString text = m_screens->propertyOf("alertTitle", "text").toString() + u'|'
+            + m_screens->propertyOf("alertContent", "text").toString();
         m_screens->click("alertOk");
         if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }))
             return QStringLiteral("<alert stayed open>");
@@ -196,8 +190,8 @@ private Q_SLOTS:
         QVERIFY(shown("emptyPlaceholder"));
         QVERIFY(!shown("taskList"));
         QVERIFY(shown("refreshButton"));
-        QCOMPARE(property("filterBox", "displayText").toString(), QString("全部"));
-        QCOMPARE(property("sortBox", "displayText").toString(), QString("按上传时间降序"));
+        QCOMPARE(m_screens->propertyOf("filterBox", "displayText").toString(), QString("全部"));
+        QCOMPARE(m_screens->propertyOf("sortBox", "displayText").toString(), QString("按上传时间降序"));
 
         QQuickItem *placeholder = m_screens->find("emptyPlaceholder");
         const QPoint from = placeholder->mapToScene({placeholder->width() / 2, 20}).toPoint();
@@ -253,11 +247,11 @@ private Q_SLOTS:
         QVERIFY(m_screens->click(row("周一会议.mp3")));
         QTRY_VERIFY(shown("taskSheet"));
         QVERIFY(!shown("refreshButton"));
-        QCOMPARE(property("sheetFileName", "text").toString(), QString("周一会议.mp3"));
+        QCOMPARE(m_screens->propertyOf("sheetFileName", "text").toString(), QString("周一会议.mp3"));
 
         // Not modal: another row can be tapped, and its sheet takes the place of the first.
         QVERIFY(m_screens->click(row("访谈A.wav")));
-        QTRY_COMPARE(property("sheetFileName", "text").toString(), QString("访谈A.wav"));
+        QTRY_COMPARE(m_screens->propertyOf("sheetFileName", "text").toString(), QString("访谈A.wav"));
         QVERIFY(!shown("refreshButton"));
 
         QVERIFY(m_screens->click("sheetCloseButton"));
@@ -311,7 +305,7 @@ private Q_SLOTS:
         // Cancelled: only the dialog closes.
         QVERIFY(m_screens->click("sheetDeleteButton"));
         QTRY_VERIFY(m_screens->findVisibleObject("confirmDialog"));
-        QCOMPARE(property("confirmContent", "text").toString(), QString("您要删除该条转换数据吗？"));
+        QCOMPARE(m_screens->propertyOf("confirmContent", "text").toString(), QString("您要删除该条转换数据吗？"));
         QVERIFY(m_screens->click("confirmCancel"));
         QTRY_VERIFY(!m_screens->findVisibleObject("confirmDialog"));
         QVERIFY(shown("taskSheet"));
@@ -339,18 +333,18 @@ private Q_SLOTS:
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
         QCOMPARE(m_server->requests().last().target, QByteArray("/api/asr/getListData?state=0"));
         stepComboBox("filterBox", 1); // 识别中
-        QCOMPARE(property("filterBox", "displayText").toString(), QString("识别中"));
+        QCOMPARE(m_screens->propertyOf("filterBox", "displayText").toString(), QString("识别中"));
         QCOMPARE(AsrDataModel::instance()->filterType(), qint64(1));
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 2);
         QCOMPARE(m_server->requests().last().target, QByteArray("/api/asr/getListData?state=1"));
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
         stepComboBox("filterBox", -2);
-        QCOMPARE(property("filterBox", "displayText").toString(), QString("全部"));
+        QCOMPARE(m_screens->propertyOf("filterBox", "displayText").toString(), QString("全部"));
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 4);
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
 
         stepComboBox("sortBox", 1);
-        QCOMPARE(property("sortBox", "displayText").toString(), QString("按上传时间升序"));
+        QCOMPARE(m_screens->propertyOf("sortBox", "displayText").toString(), QString("按上传时间升序"));
         QTRY_COMPARE(rowNames(), (QStringList {"周一会议.mp3", "访谈A.wav"}));
         stepComboBox("sortBox", -1);
         QTRY_COMPARE(rowNames(), (QStringList {"访谈A.wav", "周一会议.mp3"}));
@@ -385,7 +379,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_screens->click("importButton"));
         QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
-        QCOMPARE(property("titleLabel", "text").toString(), QString("导入音频文件"));
+        QCOMPARE(m_screens->propertyOf("titleLabel", "text").toString(), QString("导入音频文件"));
         QObject *dialog = m_screens->findObject("audioFileDialog");
         QCOMPARE(dialog->property("nameFilters").toStringList(),
             QStringList {"音频文件 (*.wav *.mp3 *.m4a *.wma *.aac *.ogg *.amr *.flac)"});
@@ -400,22 +394,22 @@ private Q_SLOTS:
         const QString over = sparseFile("over.mp3", 104857601);
         QVERIFY(!limit.isEmpty() && !over.isEmpty());
         QVERIFY(pickFile(QUrl::fromLocalFile(limit)));
-        QTRY_COMPARE(property("filePathLabel", "text").toString(), limit);
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), limit);
         QVERIFY(pickFile(QUrl::fromLocalFile(over)));
         QCOMPARE(takeAlert(), QString("错误|文件不能超过100MB"));
-        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), limit);
 
         // A choice without a path.
         QMetaObject::invokeMethod(m_screens->findObject("uploadVoiceState"), "choose", Q_ARG(QUrl, QUrl()));
         QCOMPARE(takeAlert(), QString("错误|文件名不能为空"));
-        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), limit);
 
         // Cancelling the dialog changes nothing.
         QVERIFY(m_screens->click("chooseFileButton"));
         QTRY_VERIFY(dialog->property("visible").toBool());
         QMetaObject::invokeMethod(dialog, "reject");
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(property("filePathLabel", "text").toString(), limit);
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), limit);
 
         // Going back uploads nothing.
         QVERIFY(back());
@@ -433,12 +427,12 @@ private Q_SLOTS:
         window->setWidth(500);
         QTRY_COMPARE(window->width(), 500);
         QTRY_COMPARE(formX(), 0.0);
-        QCOMPARE(property("uploadForm", "width").toReal(), 500.0);
+        QCOMPARE(m_screens->propertyOf("uploadForm", "width").toReal(), 500.0);
         window->setWidth(501);
         QTRY_VERIFY(formX() > 0 && formX() <= 1); // centred, to the pixel
-        QCOMPARE(property("uploadForm", "width").toReal(), 500.0);
+        QCOMPARE(m_screens->propertyOf("uploadForm", "width").toReal(), 500.0);
         window->setWidth(400);
-        QTRY_COMPARE(property("uploadForm", "width").toReal(), 400.0);
+        QTRY_COMPARE(m_screens->propertyOf("uploadForm", "width").toReal(), 400.0);
         QCOMPARE(formX(), 0.0);
         window->setWidth(width);
         QVERIFY(back());
@@ -448,19 +442,19 @@ private Q_SLOTS:
     {
         QVERIFY(m_screens->click("importButton"));
         QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
-        QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
-        QCOMPARE(property("languageBox", "displayText").toString(), QString("普通话"));
+        QCOMPARE(m_screens->propertyOf("groupBox", "displayText").toString(), QString("中文"));
+        QCOMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("普通话"));
 
         stepComboBox("groupBox", 1);
-        QTRY_COMPARE(property("languageBox", "displayText").toString(), QString("英语"));
-        QCOMPARE(property("languageBox", "count").toInt(), 11);
+        QTRY_COMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("英语"));
+        QCOMPARE(m_screens->propertyOf("languageBox", "count").toInt(), 11);
         QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("20"));
 
         stepComboBox("groupBox", -1);
-        QTRY_COMPARE(property("languageBox", "displayText").toString(), QString("普通话"));
-        QCOMPARE(property("languageBox", "count").toInt(), 22);
+        QTRY_COMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("普通话"));
+        QCOMPARE(m_screens->propertyOf("languageBox", "count").toInt(), 22);
         stepComboBox("languageBox", 19); // 粤语, code 119
-        QCOMPARE(property("languageBox", "displayText").toString(), QString("粤语"));
+        QCOMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("粤语"));
         QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("119"));
 
         const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("会议.mp3"));
@@ -469,7 +463,7 @@ private Q_SLOTS:
         file.write(QByteArray(300000, 'a'));
         file.close();
         QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
-        QTRY_COMPARE(property("filePathLabel", "text").toString(), audio);
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
 
         // The screen closes at once; the list's overlay shows the upload.
         const int lists = requestsTo("/api/asr/getListData");
@@ -495,9 +489,9 @@ private Q_SLOTS:
         // The next visit opens with the same choice.
         QVERIFY(m_screens->click("importButton"));
         QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
-        QCOMPARE(property("groupBox", "displayText").toString(), QString("中文"));
-        QCOMPARE(property("languageBox", "displayText").toString(), QString("粤语"));
-        QCOMPARE(property("filePathLabel", "text").toString(), QString());
+        QCOMPARE(m_screens->propertyOf("groupBox", "displayText").toString(), QString("中文"));
+        QCOMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("粤语"));
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), QString());
         QVERIFY(back());
     }
 
@@ -509,7 +503,7 @@ private Q_SLOTS:
         Navigator::instance()->push("/asr");
         QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(rowNames().size(), 2);
-        QCOMPARE(property("searchField", "text").toString(), QString());
+        QCOMPARE(m_screens->propertyOf("searchField", "text").toString(), QString());
         QTest::qWait(200);
         QCOMPARE(requestsTo("/api/asr/getListData"), lists);
 
