@@ -9,7 +9,6 @@
 #include <feedback.h>
 #include <navigator.h>
 #include <preferences.h>
-#include <secretstore.h>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -21,11 +20,9 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 

@@ -11,14 +11,11 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <deployment.h>
 #include <navigator.h>
 #include <preferences.h>
-#include <secretstore.h>
 #include <thememodel.h>
 
 namespace {

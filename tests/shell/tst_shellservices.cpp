@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>

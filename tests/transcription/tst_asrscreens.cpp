@@ -12,15 +12,12 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <deployment.h>
 #include <feedback.h>
 #include <navigator.h>
 #include <preferences.h>
-#include <secretstore.h>
 
 namespace {
 
