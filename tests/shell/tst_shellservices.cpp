@@ -202,7 +202,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("site");
         const QString defaultSaas = Deployment::Settings{}.saasBaseUrl;
         const QString defaultSite = Deployment::Settings{}.cloudSiteBaseUrl;
-        QTest::newRow("one key, others default") << QByteArray("{\"saasBaseUrl\":\"http:\/\/127.0.0.1:9\"}") << true << QString("http://127.0.0.1:9") << defaultSite;
+        QTest::newRow("one key, others default") << QByteArray("{\"saasBaseUrl\":\"http://127.0.0.1:9\"}") << true << QString("http://127.0.0.1:9") << defaultSite;
         QTest::newRow("empty object") << QByteArray("{}") << true << defaultSaas << defaultSite;
         QTest::newRow("not json") << QByteArray("saasBaseUrl=x") << false << QString() << QString();
         QTest::newRow("array") << QByteArray("[]") << false << QString() << QString();
