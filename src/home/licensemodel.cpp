@@ -21,6 +21,7 @@ LicenseModel::LicenseModel(QObject *parent)
            {licenseFile("wqy-microhei-notice.txt"), licenseFile("Apache-2.0.txt"), licenseFile("GPL-3.0.txt")}},
           {QStringLiteral("Material Icons"), QStringLiteral("Apache License 2.0"),
            {licenseFile("material-icons-notice.txt"), licenseFile("Apache-2.0.txt")}},
+          {QStringLiteral("md4c"), QStringLiteral("MIT License"), {licenseFile("md4c-MIT.txt")}},
           {QStringLiteral("cpp-httplib"), QStringLiteral("MIT License"), {licenseFile("cpp-httplib-MIT.txt")}},
       }
 {

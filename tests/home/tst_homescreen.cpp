@@ -442,7 +442,7 @@ private Q_SLOTS:
             packages << model.data(index, LicenseModel::PackageNameRole).toString();
             QVERIFY(model.data(index, LicenseModel::LicenseTextRole).toString().size() > 500);
         }
-        QCOMPARE(packages, (QStringList{"Qt", "QCoro", "QtKeychain", "WenQuanYi Micro Hei", "Material Icons", "cpp-httplib"}));
+        QCOMPARE(packages, (QStringList{"Qt", "QCoro", "QtKeychain", "WenQuanYi Micro Hei", "Material Icons", "md4c", "cpp-httplib"}));
         QVERIFY(model.data(model.index(0, 0), LicenseModel::LicenseTextRole).toString().contains("GNU LESSER GENERAL PUBLIC LICENSE"));
         QVERIFY(model.data(model.index(3, 0), LicenseModel::LicenseTextRole).toString().contains("As a special exception, if you create a document which uses this font"));
     }
