@@ -2,6 +2,7 @@
 
 #include "deployment.h"
 #include "dioutil.h"
+#include "urlencoding.h"
 
 namespace {
 // Requested validity of a new token, in seconds; the client measures its own window.
@@ -32,7 +33,7 @@ QCoro::Task<CallResult<LoginResult>> login(QString loginName, QString password)
 QUrl checkAccessTokenUrl(const QString &saasBaseUrl, const QString &token)
 {
     return QUrl(saasBaseUrl + QStringLiteral("/api/client-info/checkAccessToken?accessToken=")
-                + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+                + encodeQueryValue(token));
 }
 
 QCoro::Task<CallResult<LoginInfo>> getUserInfo(QString token)

@@ -3,17 +3,9 @@
 #include <dioutil.h>
 #include <feedback.h>
 #include <multipartform.h>
+#include <urlencoding.h>
 
 #include <QJsonObject>
-
-namespace {
-
-QString queryValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
 
 QUrl platformUrl(const QString &host, const QString &endpoint)
 {
@@ -22,8 +14,8 @@ QUrl platformUrl(const QString &host, const QString &endpoint)
 
 QUrl accountUrl(const QString &host, const QString &endpoint, const QString &user, const QString &password)
 {
-    return QUrl(host + endpoint + QStringLiteral("?username=") + queryValue(user) + QStringLiteral("&password=")
-                + queryValue(password));
+    return QUrl(host + endpoint + QStringLiteral("?username=") + encodeQueryValue(user) + QStringLiteral("&password=")
+                + encodeQueryValue(password));
 }
 
 QCoro::Task<bool> draftLogin(QString host, QString user, QString password, DioUtil *dio)

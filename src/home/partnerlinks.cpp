@@ -3,6 +3,7 @@
 #include "deployment.h"
 #include "feedback.h"
 #include "platform.h"
+#include "urlencoding.h"
 
 #include <QCoroTask>
 
@@ -19,8 +20,7 @@ QCoro::Task<> openInBrowser(QUrl url)
 
 QUrl PartnerLinks::transferUrl(const QString &cloudSiteBaseUrl, const QString &destination)
 {
-    const QByteArray component = QUrl::toPercentEncoding(destination, QByteArrayLiteral("-_.!~*'()"));
-    return QUrl(cloudSiteBaseUrl + QStringLiteral("/transfer.html?to=") + QString::fromLatin1(component));
+    return QUrl(cloudSiteBaseUrl + QStringLiteral("/transfer.html?to=") + QString::fromLatin1(encodeUriComponent(destination)));
 }
 
 void PartnerLinks::openTransferPage() const

@@ -2,6 +2,7 @@
 
 #include "deployment.h"
 #include "dioutil.h"
+#include "urlencoding.h"
 
 namespace LegalSearch {
 
@@ -9,8 +10,7 @@ QUrl searchUrl(const QString &baseUrl, DocLibrary library, const QString &conten
 {
     const QLatin1StringView path = library == DocLibrary::Laws ? QLatin1StringView("/search/searchBydoc")
                                                                : QLatin1StringView("/search/searchAlkBydoc");
-    // Everything but A-Z a-z 0-9 - _ . ! ~ * ' ( ) is percent-encoded, as UTF-8.
-    const QByteArray query = "?content=" + QUrl::toPercentEncoding(content, "!*'()") + "&start="
+    const QByteArray query = "?content=" + encodeUriComponent(content) + "&start="
         + QByteArray::number(qint64(page) * kPageSize) + "&rows=" + QByteArray::number(kPageSize) + "&sort=";
     return QUrl::fromEncoded(
         baseUrl.toUtf8() + "/lawapi" + QByteArray(path.data(), path.size()) + query, QUrl::StrictMode);

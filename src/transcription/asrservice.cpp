@@ -4,6 +4,7 @@
 #include "deletelater.h"
 #include "feedback.h"
 #include "multipartform.h"
+#include "urlencoding.h"
 
 #include <QUrl>
 
@@ -33,7 +34,7 @@ QString listAddress(const QString &saasBaseUrl, qint64 state)
 QString deleteAddress(const QString &saasBaseUrl, const QString &id)
 {
     // The id comes from the service's list; encoded, it cannot add parameters or change the path.
-    return saasBaseUrl + kBasePath + QStringLiteral("/delRec?id=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return saasBaseUrl + kBasePath + QStringLiteral("/delRec?id=") + encodeQueryValue(id);
 }
 
 DioOptions clientOptions(const QString &token)
