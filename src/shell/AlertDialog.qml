@@ -13,9 +13,6 @@ Dialog {
     property url image
 
     modal: true
-    // Created at run time, so the window's theme is applied here explicitly.
-    Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
-    Material.foreground: ThemeModel.themeData.textColor
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)

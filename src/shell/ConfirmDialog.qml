@@ -12,9 +12,6 @@ Dialog {
 
     title: "确认"
     modal: true
-    // Created at run time, so the window's theme is applied here explicitly.
-    Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
-    Material.foreground: ThemeModel.themeData.textColor
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
 

@@ -72,6 +72,5 @@ QCoro::Task<SecretStore::Result> SecretStore::remove(QString key)
     JobPtr job(new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);
     co_await run(job.get());
-    const Result result = outcome(*job);
-    co_return result;
+    co_return outcome(*job);
 }
