@@ -1,5 +1,6 @@
 #include "myapp.h"
 
+#include "appfonts.h"
 #include "deployment.h"
 #include "localization.h"
 #include "logredaction.h"
@@ -38,6 +39,9 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     if (delegate.isSupported(locale))
         QCoreApplication::installTranslator(delegate.load(locale, &app));
 
+    if (!AppFonts::registerIconFont())
+        qWarning("The icon font could not be loaded from %s", qPrintable(AppFonts::kIconFontFile));
+    AppFonts::applyCjkFallbacks();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
