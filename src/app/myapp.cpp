@@ -7,7 +7,6 @@
 #include "thememodel.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -62,12 +61,8 @@ QString MyApp::configure(QGuiApplication &app)
         return parser.helpText();
     }
 
-    const bool named = parser.isSet(deploymentOption);
-    const QString path = named ? parser.value(deploymentOption)
-                               : QDir(QGuiApplication::applicationDirPath()).filePath(Deployment::kFileName);
-    if (const QString error = Deployment::load(path, named); !error.isEmpty())
-        return error;
-    return {};
+    return parser.isSet(deploymentOption) ? Deployment::load(parser.value(deploymentOption), true)
+                                          : Deployment::loadFromLookupPaths();
 }
 
 void MyApp::loadWindow(QQmlApplicationEngine &engine)

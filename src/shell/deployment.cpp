@@ -1,10 +1,13 @@
 #include "deployment.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QStandardPaths>
 
 namespace {
 Deployment::Settings &current()
@@ -44,6 +47,29 @@ QString Deployment::load(const QString &path, bool mustExist)
         *target = value.toString();
     }
     current() = settings;
+    return {};
+}
+
+QStringList Deployment::lookupPaths()
+{
+    QStringList paths{QDir(QCoreApplication::applicationDirPath()).filePath(kFileName)};
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (const QString &folder : folders) {
+        if (folder != userFolder)
+            paths.append(QDir(folder).filePath(kConfigFolder + QLatin1Char('/') + kFileName));
+    }
+    return paths;
+}
+
+QString Deployment::loadFromLookupPaths()
+{
+    const QStringList paths = lookupPaths();
+    for (const QString &path : paths) {
+        if (QFile::exists(path))
+            return load(path, true);
+    }
+    current() = Settings{};
     return {};
 }
 

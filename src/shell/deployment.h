@@ -2,14 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
 
 // The remote parties' addresses: fixed settings of the deployment, read once at start from
-// a JSON file beside the program (or the one named on the command line). Never edited at
-// run time and never put in the preferences store.
+// the file named on the command line, else the first of lookupPaths() that exists. Never
+// edited at run time and never put in the preferences store.
 class Deployment : public QObject
 {
     Q_OBJECT
@@ -30,11 +31,19 @@ public:
     };
 
     static inline const QString kFileName = QStringLiteral("tallyra-deployment.json");
+    // The folder under each system configuration folder (/etc/xdg/Tallyra on Linux).
+    static inline const QString kConfigFolder = QStringLiteral("Tallyra");
 
     // Reads path over the built-in defaults. A missing file keeps the defaults when
     // mustExist is false; an unreadable or malformed file is an error naming the file.
     // Returns "" or the error text.
     static QString load(const QString &path, bool mustExist);
+    // Where the file is looked for when none is named, in order: beside the program, then the
+    // system's configuration folders (XDG_CONFIG_DIRS on Linux, ProgramData on Windows). The
+    // user's own configuration folder is not one of them: these are an administrator's settings.
+    static QStringList lookupPaths();
+    // Reads the first of lookupPaths() that exists; with none, the built-in defaults stay.
+    static QString loadFromLookupPaths();
     static const Settings &settings();
     // Tests point the program at their own servers.
     static void setSettings(const Settings &settings);

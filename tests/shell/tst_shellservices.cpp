@@ -11,12 +11,47 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+namespace {
+
+// Points the user's and the system's configuration folders into dir for one test.
+class EnvironmentOverride
+{
+public:
+    explicit EnvironmentOverride(const QTemporaryDir &dir)
+        : m_home(qgetenv("XDG_CONFIG_HOME"))
+        , m_dirs(qgetenv("XDG_CONFIG_DIRS"))
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("user").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (dir.filePath("system1") + ':' + dir.filePath("system2")).toUtf8());
+    }
+    ~EnvironmentOverride()
+    {
+        restore("XDG_CONFIG_HOME", m_home);
+        restore("XDG_CONFIG_DIRS", m_dirs);
+    }
+
+private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray m_home;
+    QByteArray m_dirs;
+};
+
+} // namespace
 
 class TestShellServices : public QObject
 {
@@ -236,6 +271,62 @@ private Q_SLOTS:
     {
         QVERIFY(Deployment::load("/nonexistent/tallyra-deployment.json", false).isEmpty());
         QVERIFY(Deployment::load("/nonexistent/tallyra-deployment.json", true).contains("/nonexistent/tallyra-deployment.json"));
+    }
+
+    // An installed program finds its settings beside itself or in the system's configuration
+    // folders (here two stand-in folders through XDG_CONFIG_DIRS), never in the user's own.
+    void deploymentLookupPaths()
+    {
+        QTemporaryDir dir;
+        const EnvironmentOverride env(dir);
+        const QStringList expected{
+            QDir(QCoreApplication::applicationDirPath()).filePath("tallyra-deployment.json"),
+            dir.filePath("system1/Tallyra/tallyra-deployment.json"),
+            dir.filePath("system2/Tallyra/tallyra-deployment.json"),
+        };
+        QCOMPARE(Deployment::lookupPaths(), expected);
+    }
+
+    void deploymentFromLookupPaths_data()
+    {
+        QTest::addColumn<QStringList>("files"); // folder=content
+        QTest::addColumn<QString>("saas");      // expected address, or "error:<folder>"
+        const QString defaultSaas = Deployment::Settings{}.saasBaseUrl;
+        QTest::newRow("none: built-in defaults") << QStringList{} << defaultSaas;
+        QTest::newRow("first system folder wins")
+            << QStringList{"system1={\"saasBaseUrl\":\"http://one\"}", "system2={\"saasBaseUrl\":\"http://two\"}"}
+            << "http://one";
+        QTest::newRow("second when the first has none")
+            << QStringList{"system2={\"saasBaseUrl\":\"http://two\"}"} << "http://two";
+        QTest::newRow("the user's folder is not read")
+            << QStringList{"user={\"saasBaseUrl\":\"http://user\"}"} << defaultSaas;
+        QTest::newRow("a broken first file stops the start")
+            << QStringList{"system1=saasBaseUrl=x", "system2={\"saasBaseUrl\":\"http://two\"}"} << "error:system1";
+    }
+
+    void deploymentFromLookupPaths()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, saas);
+        QTemporaryDir dir;
+        const EnvironmentOverride env(dir);
+        for (const QString &entry : std::as_const(files)) {
+            const QString folder = entry.section('=', 0, 0);
+            QVERIFY(QDir(dir.path()).mkpath(folder + "/Tallyra"));
+            QFile file(dir.filePath(folder + "/Tallyra/tallyra-deployment.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(entry.section('=', 1).toUtf8());
+        }
+        Deployment::setSettings({.saasBaseUrl = "http://left-over"});
+        const QString error = Deployment::loadFromLookupPaths();
+        if (saas.startsWith("error:")) {
+            const QString path = dir.filePath(saas.mid(6) + "/Tallyra/tallyra-deployment.json");
+            QVERIFY2(error.contains(path), qPrintable(error));
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(Deployment::settings().saasBaseUrl, saas);
+        }
+        Deployment::setSettings({});
     }
 
     void startRoute_data()
