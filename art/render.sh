@@ -72,4 +72,13 @@ convert "$out/mqr.png" -background white -gravity center -extent 560x560 \
   -colorspace sRGB -type TrueColor -strip -quality 95 "$out/mqr.jpeg"
 place mqr.jpeg home
 
-echo "Rendered into $root/src/*/assets"
+# Desktop icon of the installed program (hicolor theme): each size drawn from the vector source,
+# and a self-contained copy of the source (brand.svg resolved) for the scalable entry.
+icons="$root/packaging/icons"
+mkdir -p "$icons"
+for size in 16 22 24 32 48 64 128 256 512; do
+  rsvg-convert --width "$size" --height "$size" "$art/app.svg" --output "$icons/tallyra-$size.png"
+done
+rsvg-convert --format svg "$art/app.svg" --output "$icons/tallyra.svg"
+
+echo "Rendered into $root/src/*/assets and $icons"

@@ -26,6 +26,8 @@ packages=(
   libcpp-httplib-dev libssl-dev
   # tests and benchmarks
   libbenchmark-dev curl
+  # validators of the installed desktop entry and AppStream metadata
+  desktop-file-utils appstream
 )
 
 missing=()

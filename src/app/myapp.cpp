@@ -28,6 +28,9 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallyra"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tallyra"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.116"));
+    // The desktop entry's name: on Wayland it picks the window's icon and groups its windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TALLYRA_APP_ID));
+    // The same artwork as the desktop entry's icon, for platforms that take it from the window.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Tallyra/Shell/assets/app.png")));
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
