@@ -26,8 +26,8 @@ packages=(
   libcpp-httplib-dev libssl-dev
   # tests and benchmarks
   libbenchmark-dev curl
-  # validators of the installed desktop entry and AppStream metadata
-  desktop-file-utils appstream
+  # installation checks and the Debian packages (cpack needs file and dpkg-shlibdeps)
+  desktop-file-utils appstream file dpkg-dev
 )
 
 missing=()
