@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace AppFonts {
 
@@ -25,7 +26,14 @@ QStringList cjkFamilies()
 
 bool registerIconFont()
 {
-    return QFontDatabase::addApplicationFont(kIconFontFile) >= 0;
+    // Stored uncompressed, so the font database reads it in place rather than from a copy.
+    const QResource resource(kIconFontFile);
+    if (!resource.isValid())
+        return false;
+    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+        : resource.uncompressedData();
+    return QFontDatabase::addApplicationFontFromData(data) >= 0;
 }
 
 void applyCjkFallbacks()
