@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QResource>
 
@@ -39,9 +40,13 @@ bool registerIconFont()
 void applyCjkFallbacks()
 {
     QFont font = QGuiApplication::font();
-    // The family name as the platform gives it, unresolved: resolving it would load the whole
-    // font database before the splash screen's first frame.
-    QStringList families{font.family()};
+    // A generic name such as "Sans Serif" is no family of the database; kept as it is, the first
+    // CJK face of the list would draw the Latin text too. The face it stands for keeps the
+    // system's look for Latin text.
+    QString primary = font.family();
+    if (!QFontDatabase::hasFamily(primary))
+        primary = QFontInfo(font).family();
+    QStringList families{primary};
     for (const QString &family : cjkFamilies()) {
         if (!families.contains(family))
             families.append(family);

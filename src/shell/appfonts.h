@@ -17,8 +17,9 @@ QStringList cjkFamilies();
 // Registers the icon font from the resources; false when it could not be loaded.
 bool registerIconFont();
 
-// Makes the application font the platform's default family followed by cjkFamilies(), so Chinese
-// glyphs come from a CJK face of this list rather than whatever the system happens to pick.
+// Makes the application font the platform's default face followed by cjkFamilies(), so Latin text
+// keeps the system's face and Chinese glyphs come from a CJK face of this list rather than
+// whatever the system happens to pick.
 void applyCjkFallbacks();
 
 } // namespace AppFonts

@@ -7,6 +7,7 @@
 #include "testserver.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -64,6 +65,24 @@ private Q_SLOTS:
         // A ligature: the whole name is one glyph of the icon font, not ten letters.
         const QList<std::pair<QString, qsizetype>> expected{{AppFonts::kIconFamily, 1}};
         QCOMPARE(glyphsOf(QStringLiteral("arrow_back"), font), expected);
+    }
+
+    // Latin letters keep the system's face; Chinese ones come from a face of the list (this
+    // machine has at least one: the TEST command installs WenQuanYi Micro Hei).
+    void chineseTextUsesTheCjkList()
+    {
+        const QStringList cjk = AppFonts::cjkFamilies();
+        const QFont before = QGuiApplication::font();
+        AppFonts::applyCjkFallbacks();
+        const QFont font = QGuiApplication::font();
+        QGuiApplication::setFont(before);
+
+        const QList<std::pair<QString, qsizetype>> latin = glyphsOf(QStringLiteral("Tallyra"), font);
+        QCOMPARE(latin.size(), 1);
+        QVERIFY2(!cjk.contains(latin.first().first), qPrintable(latin.first().first));
+        const QList<std::pair<QString, qsizetype>> chinese = glyphsOf(QStringLiteral("审计案例"), font);
+        QCOMPARE(chinese.size(), 1);
+        QVERIFY2(cjk.contains(chinese.first().first), qPrintable(chinese.first().first));
     }
 
     void screenIconsAreGlyphs()
