@@ -4,11 +4,35 @@
 #include "secretstore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 Preferences *s_instance = nullptr;
+
+// The plain store holds the access token: its file is readable and writable by its owner only.
+// Rewrites of an existing file keep its permissions, so this holds from the first write on.
+void keepUserOnly(const QSettings &settings)
+{
+    if (settings.format() != QSettings::IniFormat)
+        return;
+    constexpr QFile::Permissions userOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(settings.fileName());
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        // Created with these permissions: there is no moment in which others could open it.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, userOnly))
+            file.close();
+        return;
+    }
+    const QFile::Permissions current = file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    if (current != userOnly)
+        file.setPermissions(userOnly);
 }
+
+} // namespace
 
 Preferences::Preferences(QSettings *settings, SecretStore *secrets, QObject *parent)
     : QObject(parent)
@@ -18,6 +42,7 @@ Preferences::Preferences(QSettings *settings, SecretStore *secrets, QObject *par
 {
     m_settings->setParent(this);
     m_secrets->setParent(this);
+    keepUserOnly(*m_settings);
 }
 
 Preferences::~Preferences() = default;
@@ -92,6 +117,8 @@ QCoro::Task<StoredValue<QVariant>> Preferences::read(QString key, QVariant absen
         co_return StoredValue<QVariant>{*it, std::nullopt};
 
     m_keysUsed.insert(key);
+    // Writes and removals started from here on decide the cached value, not this read.
+    const quint64 changesBefore = m_changes.value(key);
     KeyQueue::Ticket ticket = co_await m_queue->acquire(key);
     // A write or removal started while we waited has decided the value.
     if (auto it = m_caches.constFind(key); it != m_caches.cend())
@@ -106,7 +133,7 @@ QCoro::Task<StoredValue<QVariant>> Preferences::read(QString key, QVariant absen
         if (secret.value)
             value = *secret.value;
     } else {
-        m_settings->sync();
+        syncPlainStore();
         if (m_settings->status() != QSettings::NoError)
             co_return StoredValue<QVariant>{{}, QStringLiteral("The settings file cannot be read")};
         if (m_settings->contains(key))
@@ -119,7 +146,8 @@ QCoro::Task<StoredValue<QVariant>> Preferences::read(QString key, QVariant absen
             value = value.toString();
         }
     }
-    m_caches.insert(key, value);
+    if (m_changes.value(key) == changesBefore)
+        m_caches.insert(key, value);
     co_return StoredValue<QVariant>{value, std::nullopt};
 }
 
@@ -130,6 +158,7 @@ void Preferences::write(const QString &key, std::optional<QVariant> value)
         m_caches.insert(key, *value);
     else
         m_caches.remove(key);
+    ++m_changes[key];
     m_keysUsed.insert(key);
     persist(key, std::move(value));
 }
@@ -145,7 +174,7 @@ QCoro::Task<> Preferences::persist(QString key, std::optional<QVariant> value)
         } else {
             co_await m_secrets->remove(key);
             m_settings->remove(key);
-            m_settings->sync();
+            syncPlainStore();
         }
         co_return;
     }
@@ -153,14 +182,14 @@ QCoro::Task<> Preferences::persist(QString key, std::optional<QVariant> value)
         m_settings->setValue(key, *value);
     else
         m_settings->remove(key);
-    m_settings->sync();
+    syncPlainStore();
 }
 
 QCoro::Task<> Preferences::migrateIfNeeded(QString key)
 {
     if (m_migrated.value(key))
         co_return;
-    m_settings->sync();
+    syncPlainStore();
     if (!m_settings->contains(key)) {
         m_migrated.insert(key, true);
         co_return;
@@ -177,8 +206,15 @@ QCoro::Task<> Preferences::migrateIfNeeded(QString key)
             co_return;
     }
     m_settings->remove(key);
-    m_settings->sync();
+    syncPlainStore();
     m_migrated.insert(key, true);
+}
+
+void Preferences::syncPlainStore()
+{
+    // Also when the file went away during the run: QSettings would create it readable by others.
+    keepUserOnly(*m_settings);
+    m_settings->sync();
 }
 
 QCoro::Task<> Preferences::whenWritten()

@@ -88,10 +88,13 @@ private:
     void write(const QString &key, std::optional<QVariant> value);
     QCoro::Task<> persist(QString key, std::optional<QVariant> value);
     QCoro::Task<> migrateIfNeeded(QString key);
+    void syncPlainStore();
 
     QSettings *m_settings;
     SecretStore *m_secrets;
     QHash<QString, QVariant> m_caches;
+    // Writes and removals started per key: a read caches its value only if none started meanwhile.
+    QHash<QString, quint64> m_changes;
     QHash<QString, bool> m_migrated;
     QSet<QString> m_keysUsed;
     std::unique_ptr<KeyQueue> m_queue;

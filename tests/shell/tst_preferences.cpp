@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 // Runs against the real Secret Service of the test session (gnome-keyring, see scripts/test.sh).
 class TestPreferences : public QObject
 {
@@ -23,6 +25,15 @@ class TestPreferences : public QObject
     template<typename T>
     static T await(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
     static void await(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+    // The file's permission bits in octal ("600"); "" when it does not exist.
+    static QString modeOf(const QString &path)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return {};
+        return QString::number(info.st_mode & 0777, 8);
+    }
 
     int probe(const QString &mode, const QByteArray &input, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
@@ -160,6 +171,68 @@ private Q_SLOTS:
         Preferences *third = make();
         third->removePassword();
         QCOMPARE(await(third->getPassword()).value, QString());
+    }
+
+    // A read still waiting on the credential store when a write or removal starts must not put
+    // the old value into the cache over the later one.
+    void readWaitingOnTheStoreYieldsToALaterChange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("password, write") << Preferences::kPassword << false;
+        QTest::newRow("password, removal") << Preferences::kPassword << true;
+        QTest::newRow("draftpasswd, write") << Preferences::kDraftPasswd << false;
+        QTest::newRow("draftpasswd, removal") << Preferences::kDraftPasswd << true;
+    }
+    void readWaitingOnTheStoreYieldsToALaterChange()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, removal);
+        SecretStore store(m_service);
+        QVERIFY(!await(store.write(key, "old")).error);
+
+        Preferences *prefs = make();
+        QCoro::Task<StoredValue<QString>> read = prefs->getStringValue(key);
+        QVERIFY(!read.isReady()); // waiting on the keyring
+        if (removal)
+            prefs->removeValue(key);
+        else
+            prefs->setStringValue(key, "new");
+        const QString later = removal ? QString() : QStringLiteral("new");
+
+        // The read was started first, so it answers with what the store held then.
+        QCOMPARE(await(std::move(read)).value, QString("old"));
+        QCOMPARE(prefs->caches().value(key, QString()).toString(), later);
+        QCOMPARE(await(prefs->getStringValue(key)).value, later);
+        await(prefs->whenWritten());
+        QCOMPARE(await(make()->getStringValue(key)).value, later);
+    }
+
+    // The plain store holds the access token: only its owner may read it, also when an earlier
+    // run left the file readable by others.
+    void plainStoreIsUserOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("created by this run") << false;
+        QTest::newRow("left readable by others") << true;
+    }
+    void plainStoreIsUserOnly()
+    {
+        QFETCH(bool, existing);
+        if (existing) {
+            QSettings(m_ini, QSettings::IniFormat).setValue(Preferences::kHost, "http://kept");
+            QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QCOMPARE(modeOf(m_ini), QString("644"));
+        }
+        Preferences *prefs = make();
+        await(prefs->setToken("tok-1"));
+        await(prefs->setIntValue(Preferences::kTokenBegin, 7));
+        await(prefs->whenWritten());
+        QCOMPARE(modeOf(m_ini), QString("600"));
+        await(prefs->removeToken());
+        await(prefs->whenWritten());
+        QCOMPARE(modeOf(m_ini), QString("600"));
+        QCOMPARE(await(make()->getStringValue(Preferences::kHost)).value, existing ? QString("http://kept") : QString());
     }
 
     void valuesSurviveARestart()
