@@ -34,6 +34,8 @@ Page {
 
     Component { id: uploadVoice; UploadVoice {} }
 
+    Component.onCompleted: AsrDataModel.listOpened()
+
     header: TitleBar {
         onBackRequested: screen.StackView.view.pop()
         titleContent: ListViewSearchBar {

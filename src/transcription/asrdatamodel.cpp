@@ -54,7 +54,10 @@ AsrDataModel::AsrDataModel(Services services, QObject *parent)
 {
     // The tasks belong to the signed-in account: the next account must not see or delete them.
     if (m_services.preferences)
-        connect(m_services.preferences, &Preferences::signedOut, this, [this] { m_taskList->setTasks({}); });
+        connect(m_services.preferences, &Preferences::signedOut, this, [this] {
+            m_taskList->setTasks({});
+            m_reloadOnOpening = true;
+        });
 }
 
 AsrDataModel::~AsrDataModel() = default;
@@ -152,6 +155,13 @@ void AsrDataModel::setSortType(const QString &sortType)
 void AsrDataModel::research()
 {
     getList(m_filterType);
+}
+
+void AsrDataModel::listOpened()
+{
+    if (!std::exchange(m_reloadOnOpening, false))
+        return;
+    research();
 }
 
 void AsrDataModel::uploadFile(const QString &filePath)

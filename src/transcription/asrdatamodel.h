@@ -78,6 +78,9 @@ public:
 
     // Reloads the list with the present filter and returns at once.
     Q_INVOKABLE void research();
+    // The task list screen has opened: the first opening after a sign-out loads the list of
+    // the account signed in now (the sign-out emptied it); other openings load nothing.
+    Q_INVOKABLE void listOpened();
     // Start an operation without waiting for it; its outcome shows in the task list.
     Q_INVOKABLE void uploadFile(const QString &filePath);
     Q_INVOKABLE void deleteById(const QString &id);
@@ -106,4 +109,5 @@ private:
     qint64 m_filterType;
     QString m_sortType;
     AsrTaskListModel *m_taskList;
+    bool m_reloadOnOpening = false;
 };

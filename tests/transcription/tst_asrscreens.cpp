@@ -507,6 +507,38 @@ private Q_SLOTS:
         Q_EMIT Preferences::instance()->signedOut();
         QTRY_VERIFY(shown("emptyPlaceholder"));
     }
+
+    // After signing out and in again, the first opening of the list loads the new account's
+    // tasks; later openings show the list as it is.
+    void firstOpeningAfterSignInLoads()
+    {
+        m_tasks = kTasks;
+        AsrDataModel::instance()->setSearchText({});
+        AsrDataModel::instance()->research();
+        QTRY_COMPARE(rowNames().size(), 3);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QVERIFY(back());
+
+        QCoro::waitFor(Preferences::instance()->removeAll());
+        QCOMPARE(AsrDataModel::instance()->taskList()->count(), 0);
+        store(Preferences::kUserName, QStringLiteral("新账户"));
+        store(Preferences::kToken, QStringLiteral("new-token"));
+        m_tasks = {kTasks.at(0)};
+
+        const int lists = requestsTo("/api/asr/getListData");
+        Navigator::instance()->push("/asr");
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+        QTRY_COMPARE(rowNames(), QStringList {"周一会议.mp3"});
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+
+        QVERIFY(back());
+        Navigator::instance()->push("/asr");
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QTRY_COMPARE(rowNames(), QStringList {"周一会议.mp3"});
+        QTest::qWait(200);
+        QCOMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+    }
 };
 
 QTEST_MAIN(TestAsrScreens)
