@@ -20,6 +20,8 @@ packages=(
   gnome-keyring dbus dbus-x11 xvfb xauth x11-utils imagemagick
   # Chinese text
   fonts-wqy-microhei fonts-material-design-icons-iconfont
+  # uploads (multipart POST over libcurl)
+  libcurl4-openssl-dev
   # Markdown rendering of legal documents
   libmd4c-dev libmd4c-html0-dev
   # demo services

@@ -1,9 +1,9 @@
 #include "dioutil.h"
 
+#include "curlupload.h"
 #include "deletelater.h"
 
 #include <QCoroNetworkReply>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -56,6 +56,18 @@ QByteArray serializeJsonMembers(const JsonMembers &members)
     return out;
 }
 
+void decodeReplyBody(HttpReply &reply, const QByteArray &contentType, const QByteArray &body)
+{
+    if (!body.isEmpty() && isJsonMediaType(contentType)) {
+        if (auto json = parseJson(body)) {
+            reply.isJson = true;
+            reply.json = *json;
+            return;
+        }
+    }
+    reply.text = QString::fromUtf8(body);
+}
+
 DioUtil::DioUtil(DioOptions options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
@@ -93,11 +105,8 @@ QCoro::Task<HttpReply> DioUtil::post(QUrl url, JsonMembers data)
 
 QCoro::Task<HttpReply> DioUtil::post(QUrl url, MultipartForm form, Progress onUploadProgress)
 {
-    QNetworkRequest request = makeRequest(url);
-    QHttpMultiPart *body = form.build();
-    QNetworkReply *reply = m_nam->post(request, body);
-    body->setParent(reply);
-    co_return co_await finish(reply, std::move(onUploadProgress));
+    // Not through Qt's HTTP layer, which may send the body a second time (see curlUpload).
+    co_return co_await curlUpload(std::move(url), m_options, std::move(form), std::move(onUploadProgress));
 }
 
 QCoro::Task<HttpReply> DioUtil::deleteResource(QUrl url)
@@ -107,7 +116,7 @@ QCoro::Task<HttpReply> DioUtil::deleteResource(QUrl url)
     co_return co_await finish(m_nam->deleteResource(request));
 }
 
-QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadProgress)
+QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply)
 {
     LaterPtr<QNetworkReply> guard(reply);
 
@@ -135,14 +144,10 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadPr
     connect(reply, &QNetworkReply::requestSent, &receiveTimer, activity);
     connect(reply, &QNetworkReply::metaDataChanged, &receiveTimer, activity);
     connect(reply, &QNetworkReply::readyRead, &receiveTimer, activity);
-    connect(reply, &QNetworkReply::uploadProgress, &receiveTimer,
-            [activity, &onUploadProgress](qint64 sent, qint64 total) {
-                if (sent > 0)
-                    activity();
-                // Qt closes with (0, 0) once the reply is done; that is no progress to show.
-                if (onUploadProgress && total > 0)
-                    onUploadProgress(sent, total);
-            });
+    connect(reply, &QNetworkReply::uploadProgress, &receiveTimer, [activity](qint64 sent, qint64) {
+        if (sent > 0)
+            activity();
+    });
     connectTimer.start(m_options.connectTimeout);
 
     if (!reply->isFinished())
@@ -156,17 +161,11 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadPr
 
     const bool statusOk = out.status >= 200 && out.status <= 299;
     if (fired != HttpError::Limit::None) {
-        const bool connecting = fired == HttpError::Limit::Connect;
-        out.error = HttpError{HttpError::Kind::Timeout, out.status,
-                              connecting ? QStringLiteral("Connecting to the server timed out")
-                                         : QStringLiteral("The server's reply did not arrive in time"),
-                              fired};
+        out.error = HttpError::timedOut(fired, out.status);
         co_return out;
     }
     if (out.status != 0 && !statusOk) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        out.error = HttpError{HttpError::Kind::Status, out.status,
-                              QStringLiteral("HTTP %1 %2").arg(out.status).arg(reason).trimmed()};
+        out.error = HttpError::badStatus(out.status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         co_return out;
     }
     if (reply->error() != QNetworkReply::NoError) {
@@ -176,18 +175,10 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, Progress onUploadPr
         co_return out;
     }
     if (!statusOk) {
-        out.error = HttpError{HttpError::Kind::Status, out.status, QStringLiteral("HTTP %1").arg(out.status)};
+        out.error = HttpError::badStatus(out.status, {});
         co_return out;
     }
 
-    const QByteArray bytes = reply->readAll();
-    if (!bytes.isEmpty() && isJsonMediaType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
-        if (auto json = parseJson(bytes)) {
-            out.isJson = true;
-            out.json = *json;
-            co_return out;
-        }
-    }
-    out.text = QString::fromUtf8(bytes);
+    decodeReplyBody(out, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll());
     co_return out;
 }

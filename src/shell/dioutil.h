@@ -20,6 +20,10 @@ class QNetworkRequest;
 using JsonMembers = QList<std::pair<QString, QJsonValue>>;
 QByteArray serializeJsonMembers(const JsonMembers &members);
 
+// The body of a successful reply by its media type: JSON media types with a non-empty body that
+// parses as JSON arrive as JSON, everything else as the body's text. Every transport uses this.
+void decodeReplyBody(HttpReply &reply, const QByteArray &contentType, const QByteArray &body);
+
 struct DioOptions {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds receiveTimeout{30000};
@@ -47,14 +51,15 @@ public:
     QCoro::Task<HttpReply> get(QUrl url);
     // A JSON object body with its members in the given order, "Content-Type: application/json".
     QCoro::Task<HttpReply> post(QUrl url, JsonMembers data);
-    // multipart/form-data; the form's files must be open (MultipartForm::openFiles).
+    // multipart/form-data, sent at most once on a connection of its own (libcurl); the form's
+    // files must be open (MultipartForm::openFiles). Progress reports body bytes sent.
     QCoro::Task<HttpReply> post(QUrl url, MultipartForm form, Progress onUploadProgress = {});
     // DELETE without a body; like POST it carries "Content-Type: application/json".
     QCoro::Task<HttpReply> deleteResource(QUrl url);
 
 private:
     QNetworkRequest makeRequest(const QUrl &url) const;
-    QCoro::Task<HttpReply> finish(QNetworkReply *reply, Progress onUploadProgress = {});
+    QCoro::Task<HttpReply> finish(QNetworkReply *reply);
 
     DioOptions m_options;
     QNetworkAccessManager *m_nam;

@@ -19,4 +19,8 @@ struct HttpError {
     // Which limit fired, for Kind::Timeout.
     enum class Limit { None, Connect, Receive };
     Limit limit = Limit::None;
+
+    // The errors every transport reports alike.
+    static HttpError timedOut(Limit limit, int status = 0);
+    static HttpError badStatus(int status, const QString &reasonPhrase);
 };

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 
 namespace {
 
@@ -56,43 +55,34 @@ QString MultipartForm::openFiles()
     return {};
 }
 
-QByteArray MultipartForm::contentDisposition(const QString &name, const QString &fileName)
+std::vector<MultipartForm::Part> MultipartForm::takeParts()
 {
-    QByteArray value = "form-data; name=\"" + escapeHeaderValue(name) + '"';
-    if (!fileName.isNull())
-        value += "; filename=\"" + escapeHeaderValue(fileName) + '"';
-    return value;
-}
-
-QHttpMultiPart *MultipartForm::build(QObject *parent)
-{
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    std::vector<Part> parts;
+    parts.reserve(size_t(m_order.size()));
     for (const auto &[isFile, index] : std::as_const(m_order)) {
-        QHttpPart part;
+        Part part;
         if (!isFile) {
             const Field &field = m_fields.at(index);
-            part.setRawHeader("Content-Disposition", contentDisposition(field.name));
+            part.name = escapeHeaderValue(field.name);
             // Non-ASCII values say how their bytes are to be read.
             if (!isAscii(field.value)) {
-                part.setRawHeader("content-type", "text/plain; charset=utf-8");
-                part.setRawHeader("content-transfer-encoding", "binary");
+                part.type = "text/plain; charset=utf-8";
+                part.headers.append("content-transfer-encoding: binary");
             }
-            part.setBody(field.value.toUtf8());
+            part.data = field.value.toUtf8();
         } else {
             FilePart &file = m_files[size_t(index)];
             if (!file.file || !file.file->isOpen()) {
-                file.file = std::make_unique<QFile>(file.path);
-                file.file->open(QIODevice::ReadOnly);
+                auto device = std::make_unique<QFile>(file.path);
+                if (device->open(QIODevice::ReadOnly))
+                    file.file = std::move(device);
             }
-            part.setRawHeader("Content-Disposition",
-                              contentDisposition(file.name, QFileInfo(file.path).fileName()));
-            part.setRawHeader("Content-Type", "application/octet-stream");
-            // The multipart object owns the open file from here on; it is read as the body goes out.
-            QFile *device = file.file.release();
-            device->setParent(multi);
-            part.setBodyDevice(device);
+            part.name = escapeHeaderValue(file.name);
+            part.fileName = escapeHeaderValue(QFileInfo(file.path).fileName());
+            part.type = "application/octet-stream";
+            part.file = std::move(file.file);
         }
-        multi->append(part);
+        parts.push_back(std::move(part));
     }
-    return multi;
+    return parts;
 }

@@ -9,9 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QHttpMultiPart;
-class QObject;
-
 // A multipart/form-data body of text fields and files, in the order they were added.
 // File parts are streamed from disk: nothing of a file is read into memory, and the
 // total length is known before sending.
@@ -31,15 +28,24 @@ public:
     // callers check this before they show progress or send anything.
     QString openFiles();
 
-    // Builds the body; files not yet open are opened now (a failure leaves that part empty,
-    // so check openFiles first). The open files move into the returned object.
-    QHttpMultiPart *build(QObject *parent = nullptr);
+    // One part of the body as the HTTP layer sends it: its Content-Disposition name and file
+    // name, already escaped the way browsers do it (", CR and LF percent-encoded, so a value
+    // cannot break out of its header), its content type, further header lines, and either a
+    // field's value or the whole content of an open file.
+    struct Part {
+        QByteArray name;
+        QByteArray fileName; // null for a field
+        QByteArray type;     // empty: none
+        QList<QByteArray> headers; // complete lines without CRLF
+        QByteArray data;
+        std::unique_ptr<QFile> file; // open, read from its start as the body goes out
+    };
+
+    // The parts in the order added; files not yet open are opened now (a failure leaves that
+    // part without a file, so check openFiles first). The open files move into the parts.
+    std::vector<Part> takeParts();
 
     bool isEmpty() const { return m_fields.isEmpty() && m_files.empty(); }
-
-    // Content-Disposition value with name and file name escaped the way browsers do
-    // (", CR and LF percent-encoded), so a value cannot break out of its header.
-    static QByteArray contentDisposition(const QString &name, const QString &fileName = {});
 
 private:
     struct Field {

@@ -214,6 +214,22 @@ private Q_SLOTS:
         }
     }
 
+    // One submission reaches the platform once, even when the connection breaks after the body went out.
+    void submissionIsSentOnceWhenTheConnectionDrops()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scan.png");
+        QVERIFY(!writeFile(path, 500'000, 's').isEmpty());
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setDefaultReply(ScriptedReply::drop()); // reads the whole body, then hangs up
+        const FactResult result
+            = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "statement", {{"scan.png", path}}));
+        QVERIFY(!result.ok());
+        QCOMPARE(server.requestsTo("/putfiles").size(), 1);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
     void missingFileFailsBeforeTheOverlay()
     {
         QTemporaryDir dir;

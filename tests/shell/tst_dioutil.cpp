@@ -1,10 +1,12 @@
 #include "dioutil.h"
+#include "multipartreader.h"
 #include "testserver.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,6 +17,14 @@ namespace {
 HttpReply await(QCoro::Task<HttpReply> task)
 {
     return QCoro::waitFor(std::move(task));
+}
+
+// A form of text fields only.
+MultipartForm smallForm()
+{
+    MultipartForm form;
+    form.addField("type", "10");
+    return form;
 }
 
 DioOptions fastOptions()
@@ -84,7 +94,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("a\"b\r\nX-Evil: 1.wav");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        // Large enough for Qt to report progress while the body goes out.
+        // Large enough for progress to be reported while the body goes out.
         const QByteArray content(20'000'000, 'w');
         file.write(content);
         file.close();
@@ -115,11 +125,21 @@ private Q_SLOTS:
         QVERIFY(statement > type);
         QVERIFY(fileHeader > statement);
         QVERIFY(!body.contains("\r\nX-Evil: 1"));
-        QVERIFY(body.contains("content-type: text/plain; charset=utf-8\r\ncontent-transfer-encoding: binary"));
-        QVERIFY(body.contains("Content-Type: application/octet-stream"));
         QVERIFY(body.contains(content));
-        // The ASCII field carries no extra headers.
-        QVERIFY(body.mid(type, 40).contains("\r\n\r\n110"));
+        // Header names are compared as HTTP does, without regard to case.
+        using Headers = QList<std::pair<QByteArray, QByteArray>>;
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), body);
+        QCOMPARE(parts.size(), 3);
+        // The ASCII field carries no extra headers; the other says how its bytes are to be read.
+        QCOMPARE(parts[0].headers, (Headers{{"content-disposition", "form-data; name=\"type\""}}));
+        QCOMPARE(parts[0].body, QByteArray("110"));
+        QCOMPARE(parts[1].headers, (Headers{{"content-disposition", "form-data; name=\"statement\""},
+                                            {"content-type", "text/plain; charset=utf-8"},
+                                            {"content-transfer-encoding", "binary"}}));
+        QCOMPARE(parts[1].body, QStringLiteral("事实").toUtf8());
+        QCOMPARE(parts[2].headers, (Headers{{"content-disposition", "form-data; name=\"file\"; filename=\"a%22b%0D%0AX-Evil: 1.wav\""},
+                                            {"content-type", "application/octet-stream"}}));
+        QCOMPARE(parts[2].body.size(), content.size());
     }
 
     void missingFileFailsBeforeSending()
@@ -129,8 +149,10 @@ private Q_SLOTS:
         QVERIFY(!form.openFiles().isEmpty());
     }
 
+    // Uploads decode their replies exactly like every other request.
     void decodesByMediaType_data()
     {
+        QTest::addColumn<bool>("multipart");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("isJson");
@@ -138,18 +160,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         const QJsonValue object = QJsonObject{{"a", 1}};
-        QTest::newRow("json object") << QByteArray("application/json; charset=utf-8") << QByteArray(R"({"a":1})") << true << object << QString();
-        QTest::newRow("text/json") << QByteArray("text/json") << QByteArray(R"({"a":1})") << true << object << QString();
-        QTest::newRow("+json") << QByteArray("application/problem+json") << QByteArray(R"({"a":1})") << true << object << QString();
-        QTest::newRow("json scalar") << QByteArray("application/json") << QByteArray(R"("login success")") << true << QJsonValue("login success") << QString();
-        QTest::newRow("same body as text") << QByteArray("text/plain") << QByteArray(R"({"a":1})") << false << QJsonValue() << QString(R"({"a":1})");
-        QTest::newRow("empty json body") << QByteArray("application/json") << QByteArray() << false << QJsonValue() << QString();
-        QTest::newRow("malformed json stays text") << QByteArray("application/json") << QByteArray("{oops") << false << QJsonValue() << QString("{oops");
-        QTest::newRow("bad utf-8 replaced") << QByteArray("text/html") << QByteArray("a\xff" "b") << false << QJsonValue() << QString("a\uFFFDb");
+        for (const bool multipart : {false, true}) {
+            const char *method = multipart ? "multipart POST" : "GET";
+            QTest::addRow("%s, json object", method) << multipart << QByteArray("application/json; charset=utf-8") << QByteArray(R"({"a":1})") << true << object << QString();
+            QTest::addRow("%s, text/json", method) << multipart << QByteArray("text/json") << QByteArray(R"({"a":1})") << true << object << QString();
+            QTest::addRow("%s, +json", method) << multipart << QByteArray("application/problem+json") << QByteArray(R"({"a":1})") << true << object << QString();
+            QTest::addRow("%s, json scalar", method) << multipart << QByteArray("application/json") << QByteArray(R"("login success")") << true << QJsonValue("login success") << QString();
+            QTest::addRow("%s, same body as text", method) << multipart << QByteArray("text/plain") << QByteArray(R"({"a":1})") << false << QJsonValue() << QString(R"({"a":1})");
+            QTest::addRow("%s, empty json body", method) << multipart << QByteArray("application/json") << QByteArray() << false << QJsonValue() << QString();
+            QTest::addRow("%s, malformed json stays text", method) << multipart << QByteArray("application/json") << QByteArray("{oops") << false << QJsonValue() << QString("{oops");
+            QTest::addRow("%s, bad utf-8 replaced", method) << multipart << QByteArray("text/html") << QByteArray("a\xff" "b") << false << QJsonValue() << QString("a\uFFFDb");
+        }
     }
 
     void decodesByMediaType()
     {
+        QFETCH(bool, multipart);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(bool, isJson);
@@ -159,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::text(body, contentType));
         DioUtil dio;
-        const HttpReply reply = await(dio.get(server.url("/")));
+        const HttpReply reply = await(multipart ? dio.post(server.url("/"), smallForm()) : dio.get(server.url("/")));
         QVERIFY(reply.ok());
         QCOMPARE(reply.isJson, isJson);
         if (isJson)
@@ -170,32 +196,38 @@ private Q_SLOTS:
 
     void failures_data()
     {
+        QTest::addColumn<bool>("multipart");
         QTest::addColumn<ScriptedReply>("scripted");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("limit");
 
-        QTest::newRow("404") << ScriptedReply::json("{}", 404) << int(HttpError::Kind::Status) << 404 << int(HttpError::Limit::None);
-        QTest::newRow("500") << ScriptedReply::json("{}", 500) << int(HttpError::Kind::Status) << 500 << int(HttpError::Limit::None);
-        QTest::newRow("dropped") << ScriptedReply::drop() << int(HttpError::Kind::Connection) << 0 << int(HttpError::Limit::None);
-        QTest::newRow("silent server") << ScriptedReply::never() << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
         ScriptedReply late = ScriptedReply::json("{}");
         late.delayMs = 1500;
-        QTest::newRow("late reply") << late << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
+        for (const bool multipart : {false, true}) {
+            const char *method = multipart ? "multipart POST" : "GET";
+            QTest::addRow("%s, 404", method) << multipart << ScriptedReply::json("{}", 404) << int(HttpError::Kind::Status) << 404 << int(HttpError::Limit::None);
+            QTest::addRow("%s, 500", method) << multipart << ScriptedReply::json("{}", 500) << int(HttpError::Kind::Status) << 500 << int(HttpError::Limit::None);
+            QTest::addRow("%s, dropped", method) << multipart << ScriptedReply::drop() << int(HttpError::Kind::Connection) << 0 << int(HttpError::Limit::None);
+            QTest::addRow("%s, silent server", method) << multipart << ScriptedReply::never() << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
+            QTest::addRow("%s, late reply", method) << multipart << late << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
+        }
     }
 
     void failures()
     {
+        QFETCH(bool, multipart);
         QFETCH(ScriptedReply, scripted);
         QFETCH(int, kind);
         QFETCH(int, status);
         QFETCH(int, limit);
         TestServer server;
         QVERIFY(server.listen());
-        // Every attempt gets the same answer (Qt itself resends once on a dropped connection).
+        // Every attempt gets the same answer (Qt itself resends a GET once on a dropped connection).
         server.setDefaultReply(scripted);
         DioUtil dio(fastOptions());
-        const HttpReply reply = await(dio.get(server.url("/secret?pwd=hunter2")));
+        const QUrl url = server.url("/secret?pwd=hunter2");
+        const HttpReply reply = await(multipart ? dio.post(url, smallForm()) : dio.get(url));
         QVERIFY(!reply.ok());
         QCOMPARE(int(reply.error->kind), kind);
         QCOMPARE(reply.error->status, status);
@@ -205,27 +237,88 @@ private Q_SLOTS:
         QVERIFY(!reply.error->message.contains("secret"));
     }
 
+    // An upload goes out once: a connection that breaks after the whole body was sent is a
+    // failure for the caller, never a reason to send the body again.
+    void uploadIsSentOnceWhenTheConnectionDropsAfterTheBody_data()
+    {
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::newRow("fields only") << qint64(0);
+        QTest::newRow("streamed file") << qint64(3'000'000);
+    }
+    void uploadIsSentOnceWhenTheConnectionDropsAfterTheBody()
+    {
+        QFETCH(qint64, fileBytes);
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setDefaultReply(ScriptedReply::drop()); // read the whole body, then hang up
+        QTemporaryDir dir;
+        MultipartForm form = smallForm();
+        if (fileBytes > 0) {
+            const QString path = dir.filePath("voice.wav");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(fileBytes));
+            form.addFile("file", path);
+            QCOMPARE(form.openFiles(), QString());
+        }
+        DioUtil dio;
+        const HttpReply reply = await(dio.post(server.url("/upload"), std::move(form)));
+        QVERIFY(!reply.ok());
+        QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
+        QCOMPARE(server.requestCount(), 1);
+        QVERIFY(server.requests().constFirst().bodyLength > fileBytes);
+    }
+
+    // Uploads take the proxy the rest of the program takes.
+    void uploadGoesThroughTheApplicationProxy()
+    {
+        TestServer proxy;
+        QVERIFY(proxy.listen());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.port()));
+        DioUtil dio(fastOptions());
+        const HttpReply reply = await(dio.post(QUrl("http://upload.tallyra.invalid/api/asr/upload?type=10"), smallForm()));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        QVERIFY(reply.ok());
+        QCOMPARE(proxy.requestCount(), 1);
+        QCOMPARE(proxy.requests().constFirst().target, QByteArray("http://upload.tallyra.invalid/api/asr/upload?type=10"));
+    }
+
+    void refusedConnection_data()
+    {
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("GET") << false;
+        QTest::newRow("multipart POST") << true;
+    }
     void refusedConnection()
     {
+        QFETCH(bool, multipart);
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
         DioUtil dio(fastOptions());
-        const HttpReply reply = await(dio.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        const HttpReply reply = await(multipart ? dio.post(url, smallForm()) : dio.get(url));
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
     }
 
+    void connectLimitWhenTheConnectionIsNeverEstablished_data()
+    {
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("GET") << false;
+        QTest::newRow("multipart POST") << true;
+    }
     void connectLimitWhenTheConnectionIsNeverEstablished()
     {
+        QFETCH(bool, multipart);
         if (!QSslSocket::supportsSsl())
             QSKIP("No TLS back-end");
         // TCP connects, but the TLS handshake is never answered: the connection is not established.
         TestServer server;
         QVERIFY(server.listen());
         DioUtil dio(fastOptions());
-        const HttpReply reply = await(dio.get(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.port()))));
+        const QUrl url(QStringLiteral("https://127.0.0.1:%1/").arg(server.port()));
+        const HttpReply reply = await(multipart ? dio.post(url, smallForm()) : dio.get(url));
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error->kind, HttpError::Kind::Timeout);
         QCOMPARE(reply.error->limit, HttpError::Limit::Connect);

@@ -1,5 +1,6 @@
 // Transcription benchmarks: uploading a 100 MB audio file to a loopback server (the client's
-// peak memory growth, and its time against curl's for the same upload in the same run), and
+// peak memory growth, and its time against the curl command's for the same form to the same
+// server in the same run), and
 // reading, sorting and filtering a 10,000-task list reply.
 // Run with --serve it is the loopback server for the upload (a separate process, so that only
 // the client's memory is measured).
@@ -101,46 +102,53 @@ private Q_SLOTS:
             const HttpReply reply = QCoro::waitFor(AsrService::postFile(url, token, QStringLiteral("10"), audio));
             return reply.ok() ? timer.elapsed() : -1;
         };
-        const auto curlUpload = [&]() -> qint64 {
+        // curl's own transfer time (its start-up excluded), in ms; -1 on failure.
+        const auto curlUpload = [&]() -> double {
             QProcess process;
-            QElapsedTimer timer;
-            timer.start();
-            // "Expect:" off: the server does not answer 100-continue, and curl would wait a second.
+            // "Expect:" off, as the client sends the body right after the headers.
             process.start(curl,
-                {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-H"),
-                    QStringLiteral("Expect:"), QStringLiteral("-H"), QStringLiteral("Authorization: ") + token,
-                    QStringLiteral("-F"), QStringLiteral("type=10"), QStringLiteral("-F"),
+                {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                    QStringLiteral("%{time_total}"), QStringLiteral("-H"), QStringLiteral("Expect:"),
+                    QStringLiteral("-H"), QStringLiteral("Authorization: ") + token, QStringLiteral("-F"),
+                    QStringLiteral("type=10"), QStringLiteral("-F"),
                     QStringLiteral("file=@%1;type=application/octet-stream").arg(audio), url});
             if (!process.waitForFinished(120000) || process.exitCode() != 0)
                 return -1;
-            return timer.elapsed();
+            bool ok = false;
+            const double seconds = process.readAllStandardOutput().trimmed().toDouble(&ok);
+            return ok ? seconds * 1000.0 : -1;
         };
 
         QVERIFY(resetPeak());
         const qint64 before = statusKb("VmRSS");
-        qint64 bestClient = std::numeric_limits<qint64>::max();
-        qint64 bestCurl = bestClient;
-        // Best of five each, alternating, as other processes share the machine.
-        for (int run = 0; run < 5; ++run) {
+        QList<double> clientRuns;
+        QList<double> curlRuns;
+        // Alternating, as other processes share the machine; best and median of each.
+        constexpr int kRuns = 11;
+        for (int run = 0; run < kRuns; ++run) {
             const qint64 client = clientUpload();
             QVERIFY(client >= 0);
-            bestClient = std::min(bestClient, client);
-            const qint64 viaCurl = curlUpload();
+            clientRuns.append(double(client));
+            const double viaCurl = curlUpload();
             QVERIFY(viaCurl >= 0);
-            bestCurl = std::min(bestCurl, viaCurl);
+            curlRuns.append(viaCurl);
         }
         const qint64 peakGrowthKb = statusKb("VmHWM") - before;
         server.kill();
         server.waitForFinished();
 
-        const double ratio = double(bestClient) / double(std::max<qint64>(1, bestCurl));
-        qInfo("100 MB upload: client %lld ms, curl %lld ms (ratio %.2f); client peak memory growth %lld kB (%.1f MB)",
-            bestClient, bestCurl, ratio, peakGrowthKb, double(peakGrowthKb) / 1024.0);
+        std::sort(clientRuns.begin(), clientRuns.end());
+        std::sort(curlRuns.begin(), curlRuns.end());
+        const auto median = [](const QList<double> &runs) { return runs.at(runs.size() / 2); };
+        const double bestRatio = clientRuns.first() / std::max(0.001, curlRuns.first());
+        const double medianRatio = median(clientRuns) / std::max(0.001, median(curlRuns));
+        qInfo("100 MB upload (curl: its own transfer time), best of %d: client %.0f ms, curl %.0f ms, "
+              "ratio %.2f (goal: at most 1.10); median: client %.0f ms, curl %.0f ms, ratio %.2f",
+            kRuns, clientRuns.first(), curlRuns.first(), bestRatio, median(clientRuns), median(curlRuns), medianRatio);
+        qInfo("Client peak memory growth over the uploads: %lld kB = %.1f MB (goal: at most 16 MB, ratio %.2f)",
+            peakGrowthKb, double(peakGrowthKb) / 1024.0, double(peakGrowthKb) / (16.0 * 1024.0));
+        // Memory is not timing: a file held in memory would be a fault, on any machine.
         QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
-        // Reported, not failed: the time depends on the machine's load, and Qt's HTTP stack hands
-        // upload data over in 16 kB pieces (an in-memory body is no faster than this file).
-        if (ratio > 1.5)
-            qWarning("The upload took %.2f times curl's time (goal: at most 1.5)", ratio);
     }
 
     void readSortFilterTenThousandTasks()

@@ -342,6 +342,25 @@ private Q_SLOTS:
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
+    // One confirmation sends the audio once, even when the connection breaks after the body went out.
+    void uploadIsSentOnceWhenTheConnectionDrops()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        server.setDefaultReply(ScriptedReply::drop()); // reads the whole body, then hangs up
+        QTemporaryDir dir;
+        const QString audio = dir.filePath("a.wav");
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(2'000'000));
+        file.close();
+        const HttpReply reply
+            = await(AsrService::postFile(AsrService::uploadAddress(server.baseUrl(), "10"), kToken, "10", audio));
+        QVERIFY(!reply.ok());
+        QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
+        QCOMPARE(server.requestsTo("/api/asr/upload").size(), 1);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
     void htmlReplyStaysText()
     {
         TestServer server;

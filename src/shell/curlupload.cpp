@@ -1,0 +1,412 @@
+#include "curlupload.h"
+
+#include "deletelater.h"
+
+#include <QCoroSignal>
+#include <QHash>
+#include <QNetworkProxy>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <curl/curl.h>
+#include <vector>
+
+namespace {
+
+void initCurlOnce()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
+// The proxy the program's other requests take for url: Qt's application-wide choice, which is
+// the system's configuration when the program asked for that.
+struct ProxyChoice {
+    QByteArray address; // "" = connect directly
+    QByteArray user;
+    QByteArray password;
+};
+
+ProxyChoice proxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &proxy : proxies) {
+        QString scheme;
+        switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+        case QNetworkProxy::DefaultProxy:
+            return {};
+        case QNetworkProxy::HttpProxy:
+            scheme = QStringLiteral("http");
+            break;
+        case QNetworkProxy::Socks5Proxy:
+            scheme = QStringLiteral("socks5h");
+            break;
+        default:
+            continue; // kinds that cannot carry this request
+        }
+        QUrl address;
+        address.setScheme(scheme);
+        address.setHost(proxy.hostName());
+        address.setPort(proxy.port());
+        return {address.toEncoded(), proxy.user().toUtf8(), proxy.password().toUtf8()};
+    }
+    return {};
+}
+
+size_t readFile(char *buffer, size_t size, size_t count, void *file)
+{
+    const qint64 read = static_cast<QFile *>(file)->read(buffer, qint64(size * count));
+    return read < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(read);
+}
+
+int seekFile(void *file, curl_off_t offset, int origin)
+{
+    if (origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
+    return static_cast<QFile *>(file)->seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+// One upload: its easy handle on a multi handle of its own, whose sockets and timer are watched
+// by the event loop.
+class CurlTransfer : public QObject
+{
+    Q_OBJECT
+public:
+    CurlTransfer(const QUrl &url, const DioOptions &options, MultipartForm form, DioUtil::Progress onUploadProgress);
+    ~CurlTransfer() override;
+
+    // Starts the upload and completes when it has ended.
+    QCoro::Task<HttpReply> run();
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    struct Watch {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+    };
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *);
+    static int onTimer(CURLM *, long timeoutMs, void *self);
+    static int onProgress(void *self, curl_off_t, curl_off_t received, curl_off_t total, curl_off_t sent);
+    static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+
+    bool setUp(const QUrl &url, const DioOptions &options);
+    void watch(curl_socket_t socket, int what);
+    QSocketNotifier *notifier(curl_socket_t socket, QSocketNotifier::Type type, int event);
+    void act(curl_socket_t socket, int events);
+    void end(CURLcode result);
+    void stop(HttpError::Limit limit);
+    HttpReply reply() const;
+
+    CURL *m_easy = nullptr;
+    CURLM *m_multi = nullptr;
+    curl_mime *m_mime = nullptr;
+    curl_slist *m_requestHeaders = nullptr;
+    std::vector<MultipartForm::Part> m_parts;
+    DioUtil::Progress m_onUploadProgress;
+    std::chrono::milliseconds m_receiveLimit;
+
+    QHash<curl_socket_t, Watch> m_watches;
+    QTimer m_curlTimer;
+    QTimer m_connectTimer;
+    QTimer m_receiveTimer;
+    bool m_connected = false;
+    curl_off_t m_lastSent = -1;
+    curl_off_t m_lastReceived = -1;
+
+    bool m_ended = false;
+    bool m_setUpFailed = false;
+    CURLcode m_result = CURLE_OK;
+    HttpError::Limit m_fired = HttpError::Limit::None;
+    QList<QNetworkReply::RawHeaderPair> m_headers;
+    QString m_reason;
+    QByteArray m_contentType;
+    QByteArray m_body;
+};
+
+CurlTransfer::CurlTransfer(
+    const QUrl &url, const DioOptions &options, MultipartForm form, DioUtil::Progress onUploadProgress)
+    : m_parts(form.takeParts())
+    , m_onUploadProgress(std::move(onUploadProgress))
+    , m_receiveLimit(options.receiveTimeout)
+{
+    m_curlTimer.setSingleShot(true);
+    m_connectTimer.setSingleShot(true);
+    m_receiveTimer.setSingleShot(true);
+    connect(&m_curlTimer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    // Two limits of our own keep their causes apart: establishing the connection, and reply
+    // data (any sign of progress restarts it).
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] { stop(HttpError::Limit::Connect); });
+    connect(&m_receiveTimer, &QTimer::timeout, this, [this] { stop(HttpError::Limit::Receive); });
+    m_connectTimer.setInterval(options.connectTimeout);
+    m_setUpFailed = !setUp(url, options);
+}
+
+CurlTransfer::~CurlTransfer()
+{
+    if (m_multi && m_easy)
+        curl_multi_remove_handle(m_multi, m_easy);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+    curl_mime_free(m_mime);
+    curl_slist_free_all(m_requestHeaders);
+}
+
+bool CurlTransfer::setUp(const QUrl &url, const DioOptions &options)
+{
+    initCurlOnce();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+    if (!m_easy || !m_multi)
+        return false;
+
+    m_mime = curl_mime_init(m_easy);
+    for (MultipartForm::Part &part : m_parts) {
+        curl_mimepart *mimePart = curl_mime_addpart(m_mime);
+        // Escaped by the form already: no ", CR or LF is left for curl's own escaping to change.
+        curl_mime_name(mimePart, part.name.constData());
+        if (!part.fileName.isNull())
+            curl_mime_filename(mimePart, part.fileName.constData());
+        if (!part.type.isEmpty())
+            curl_mime_type(mimePart, part.type.constData());
+        curl_slist *headers = nullptr;
+        for (const QByteArray &line : std::as_const(part.headers))
+            headers = curl_slist_append(headers, line.constData());
+        curl_mime_headers(mimePart, headers, 1);
+        if (part.file) {
+            // Streamed from the open file: nothing of it is held in memory.
+            QFile *file = part.file.get();
+            if (!file->isOpen() || !file->seek(0))
+                return false;
+            curl_mime_data_cb(mimePart, curl_off_t(file->size()), readFile, seekFile, nullptr, file);
+        } else {
+            curl_mime_data(mimePart, part.data.constData(), size_t(part.data.size()));
+        }
+    }
+
+    for (const auto &[name, value] : options.headers)
+        m_requestHeaders = curl_slist_append(m_requestHeaders, (name + ": " + value).constData());
+    // No "Expect: 100-continue": the body follows the headers at once, as with Qt's requests.
+    m_requestHeaders = curl_slist_append(m_requestHeaders, "Expect:");
+
+    const ProxyChoice proxy = proxyFor(url);
+    const QByteArray address = url.toEncoded();
+    curl_easy_setopt(m_easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
+    curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+    // A connection of its own that is closed afterwards: nothing can be resent on another one.
+    curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, proxy.address.constData());
+    if (!proxy.user.isEmpty()) {
+        curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, proxy.user.constData());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, proxy.password.constData());
+    }
+    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    return true;
+}
+
+QCoro::Task<HttpReply> CurlTransfer::run()
+{
+    if (m_setUpFailed) {
+        HttpReply failed;
+        failed.error = HttpError {HttpError::Kind::Cancelled, 0, QStringLiteral("The upload could not be prepared")};
+        co_return failed;
+    }
+    auto ended = qCoro(this, &CurlTransfer::ended);
+    m_connectTimer.start();
+    // Adding asks for a timer, whose expiry starts the transfer.
+    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+        end(CURLE_FAILED_INIT);
+    co_await std::move(ended);
+    co_return reply();
+}
+
+int CurlTransfer::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+{
+    static_cast<CurlTransfer *>(self)->watch(socket, what);
+    return 0;
+}
+
+int CurlTransfer::onTimer(CURLM *, long timeoutMs, void *self)
+{
+    auto *transfer = static_cast<CurlTransfer *>(self);
+    if (timeoutMs < 0)
+        transfer->m_curlTimer.stop();
+    else
+        transfer->m_curlTimer.start(int(timeoutMs));
+    return 0;
+}
+
+void CurlTransfer::watch(curl_socket_t socket, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        const Watch gone = m_watches.take(socket);
+        // The notifier may be the one whose signal is being handled: delete it from the loop.
+        for (QSocketNotifier *notifier : {gone.read, gone.write}) {
+            if (notifier) {
+                notifier->setEnabled(false);
+                notifier->deleteLater();
+            }
+        }
+        return;
+    }
+    Watch &watched = m_watches[socket];
+    if (!watched.read)
+        watched.read = notifier(socket, QSocketNotifier::Read, CURL_CSELECT_IN);
+    if (!watched.write)
+        watched.write = notifier(socket, QSocketNotifier::Write, CURL_CSELECT_OUT);
+    watched.read->setEnabled(what & CURL_POLL_IN);
+    watched.write->setEnabled(what & CURL_POLL_OUT);
+}
+
+QSocketNotifier *CurlTransfer::notifier(curl_socket_t socket, QSocketNotifier::Type type, int event)
+{
+    auto *notifier = new QSocketNotifier(qintptr(socket), type, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, socket, event] { act(socket, event); });
+    return notifier;
+}
+
+void CurlTransfer::act(curl_socket_t socket, int events)
+{
+    if (m_ended)
+        return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
+            end(message->data.result);
+            return;
+        }
+    }
+}
+
+int CurlTransfer::onProgress(void *self, curl_off_t, curl_off_t received, curl_off_t total, curl_off_t sent)
+{
+    auto *transfer = static_cast<CurlTransfer *>(self);
+    if (!transfer->m_connected) {
+        curl_off_t ready = 0;
+        curl_easy_getinfo(transfer->m_easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
+        if (ready <= 0 && sent <= 0 && received <= 0)
+            return 0;
+        transfer->m_connected = true;
+        transfer->m_connectTimer.stop();
+    }
+    if (sent != transfer->m_lastSent || received != transfer->m_lastReceived) {
+        transfer->m_receiveTimer.start(transfer->m_receiveLimit);
+        if (sent != transfer->m_lastSent && total > 0 && transfer->m_onUploadProgress)
+            transfer->m_onUploadProgress(sent, total);
+        transfer->m_lastSent = sent;
+        transfer->m_lastReceived = received;
+    }
+    return 0;
+}
+
+size_t CurlTransfer::onHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *transfer = static_cast<CurlTransfer *>(self);
+    const size_t length = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new response (after an interim one): only the last one's headers count.
+        transfer->m_headers.clear();
+        transfer->m_contentType.clear();
+        transfer->m_reason = QString::fromLatin1(line.split(' ').mid(2).join(' '));
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        transfer->m_headers.append({name, value});
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            transfer->m_contentType = value;
+    }
+    return length;
+}
+
+size_t CurlTransfer::onBody(char *data, size_t size, size_t count, void *self)
+{
+    static_cast<CurlTransfer *>(self)->m_body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+void CurlTransfer::stop(HttpError::Limit limit)
+{
+    if (m_ended)
+        return;
+    m_fired = limit;
+    end(CURLE_OPERATION_TIMEDOUT);
+}
+
+void CurlTransfer::end(CURLcode result)
+{
+    m_ended = true;
+    m_result = result;
+    m_curlTimer.stop();
+    m_connectTimer.stop();
+    m_receiveTimer.stop();
+    // Closes the connection (it is never kept for reuse).
+    curl_multi_remove_handle(m_multi, m_easy);
+    Q_EMIT ended();
+}
+
+HttpReply CurlTransfer::reply() const
+{
+    HttpReply out;
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    out.status = int(status);
+    out.headers = m_headers;
+    const bool statusOk = out.status >= 200 && out.status <= 299;
+    if (m_fired != HttpError::Limit::None) {
+        out.error = HttpError::timedOut(m_fired, out.status);
+        return out;
+    }
+    if (out.status != 0 && !statusOk) {
+        out.error = HttpError::badStatus(out.status, m_reason);
+        return out;
+    }
+    if (m_result != CURLE_OK) {
+        // A file that could not be read is the program's abort, not the network's failure.
+        const bool aborted = m_result == CURLE_ABORTED_BY_CALLBACK || m_result == CURLE_READ_ERROR;
+        // curl's own text for the code: it never quotes the address.
+        out.error = HttpError {aborted ? HttpError::Kind::Cancelled : HttpError::Kind::Connection, out.status,
+            QStringLiteral("Network error: %1").arg(QString::fromLatin1(curl_easy_strerror(m_result)))};
+        return out;
+    }
+    if (!statusOk) {
+        out.error = HttpError::badStatus(out.status, {});
+        return out;
+    }
+    decodeReplyBody(out, m_contentType, m_body);
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> curlUpload(QUrl url, DioOptions options, MultipartForm form, DioUtil::Progress onUploadProgress)
+{
+    // Deleted from the event loop: its signal may still be on the stack when this resumes.
+    LaterPtr<CurlTransfer> transfer(new CurlTransfer(url, options, std::move(form), std::move(onUploadProgress)));
+    co_return co_await transfer->run();
+}
+
+#include "curlupload.moc"
