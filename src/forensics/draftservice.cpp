@@ -48,7 +48,7 @@ QCoro::Task<FactResult> putFact(QString host, QString user, QString password, QS
     // A picked file that has gone away fails the call before anything is shown or sent.
     if (const QString error = form.openFiles(); !error.isEmpty()) {
         feedback->dismissLoading();
-        co_return FactResult{std::nullopt, error};
+        co_return FactResult{std::nullopt, error, std::nullopt};
     }
 
     feedback->showLoading(Feedback::kSubmitStatus);
@@ -56,6 +56,6 @@ QCoro::Task<FactResult> putFact(QString host, QString user, QString password, QS
                                                [feedback](qint64 sent, qint64 total) { feedback->setProgress(sent, total); });
     feedback->dismissLoading();
     if (!reply.ok())
-        co_return FactResult{std::nullopt, reply.error->message};
-    co_return FactResult{reply, {}};
+        co_return FactResult{std::nullopt, reply.error->message, reply.error};
+    co_return FactResult{reply, {}, std::nullopt};
 }

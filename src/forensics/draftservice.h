@@ -29,8 +29,9 @@ QCoro::Task<bool> draftLogin(QString host, QString user, QString password,
                              DioUtil *dio = nullptr);
 
 struct FactResult {
-    std::optional<HttpReply> reply; // the platform's reply when the upload was accepted
-    QString error;                  // otherwise the failure's text
+    std::optional<HttpReply> reply;     // the platform's reply when the upload was accepted
+    QString error;                      // otherwise the failure's text
+    std::optional<HttpError> transport; // and the transport's error, when the request itself failed
     bool ok() const { return reply.has_value(); }
 };
 

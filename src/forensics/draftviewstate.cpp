@@ -57,8 +57,14 @@ QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statem
     const StoredValue<QString> user = co_await preferences->getStringValue(Preferences::kDraftUser);
     const StoredValue<QString> password = co_await preferences->getStringValue(Preferences::kDraftPasswd);
     const FactResult result = co_await putFact(host.value, user.value, password.value, draftid, statement, items);
-    // A failure stays silent: the overlay has gone and the screen keeps what was typed and picked.
-    if (result.ok())
+    if (result.ok()) {
         Feedback::instance()->showToast(Feedback::kDraftChangedToast);
-    co_return result.ok();
+        co_return true;
+    }
+    // A transfer that failed is said; the screen keeps what was typed and picked either way.
+    if (result.transport) {
+        if (const QString reason = result.transport->reasonText(); !reason.isEmpty())
+            Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("提交失败：") + reason);
+    }
+    co_return false;
 }

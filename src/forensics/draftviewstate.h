@@ -29,7 +29,8 @@ public:
 
     // Shows the model's current working paper and fills the statement with its text.
     Q_INVOKABLE void open();
-    // Sends the statement and the new images; a success shows the toast, a failure nothing.
+    // Sends the statement and the new images; a success shows the toast, a failed transfer an
+    // alert saying why (a file that can no longer be read stays silent).
     Q_INVOKABLE void submit(const QString &statement);
 
     static QCoro::Task<bool> submitSequence(QString draftid, QString statement, QList<NewImageItem> items);

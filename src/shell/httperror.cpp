@@ -11,3 +11,18 @@ HttpError HttpError::badStatus(int status, const QString &reasonPhrase)
 {
     return HttpError {Kind::Status, status, QStringLiteral("HTTP %1 %2").arg(status).arg(reasonPhrase).trimmed()};
 }
+
+QString HttpError::reasonText() const
+{
+    switch (kind) {
+    case Kind::Connection:
+        return QStringLiteral("无法连接服务器");
+    case Kind::Timeout:
+        return limit == Limit::Connect ? QStringLiteral("连接超时") : QStringLiteral("服务器响应超时");
+    case Kind::Status:
+        return QStringLiteral("服务器返回 %1").arg(status);
+    case Kind::Cancelled:
+        break;
+    }
+    return {};
+}

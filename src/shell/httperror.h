@@ -20,6 +20,11 @@ struct HttpError {
     enum class Limit { None, Connect, Receive };
     Limit limit = Limit::None;
 
+    // Why the request failed, in plain words for the user ("无法连接服务器", "连接超时",
+    // "服务器响应超时", "服务器返回 500"); "" for a request the program cancelled itself, which
+    // is nothing to tell the user about.
+    QString reasonText() const;
+
     // The errors every transport reports alike.
     static HttpError timedOut(Limit limit, int status = 0);
     static HttpError badStatus(int status, const QString &reasonPhrase);

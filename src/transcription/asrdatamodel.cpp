@@ -204,7 +204,14 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
     if (code.isEmpty())
         co_return;
     // The reply is not read and the list is not reloaded: the task shows at the next load.
-    co_await AsrService::postFile(AsrService::uploadAddress(m_services.saasBaseUrl, code), token, code, filePath);
+    const HttpReply reply
+        = co_await AsrService::postFile(AsrService::uploadAddress(m_services.saasBaseUrl, code), token, code, filePath);
+    // The upload screen closed when the upload started: a transfer that failed is said over
+    // whatever shows now, or it would look like one that succeeded.
+    if (!reply.ok()) {
+        if (const QString reason = reply.error->reasonText(); !reason.isEmpty())
+            Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("音频上传失败：") + reason);
+    }
 }
 
 QCoro::Task<> AsrDataModel::deleteByIdTask(QString id)

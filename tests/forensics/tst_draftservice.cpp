@@ -226,6 +226,8 @@ private Q_SLOTS:
         const FactResult result
             = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "statement", {{"scan.png", path}}));
         QVERIFY(!result.ok());
+        QVERIFY(result.transport);
+        QCOMPARE(result.transport->kind, HttpError::Kind::Connection);
         QCOMPARE(server.requestsTo("/putfiles").size(), 1);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
@@ -248,6 +250,7 @@ private Q_SLOTS:
         QFile probe(gone);
         QVERIFY(!probe.open(QIODevice::ReadOnly));
         QCOMPARE(result.error, probe.errorString());
+        QVERIFY(!result.transport); // not the network's failure
         QVERIFY(!overlay.kinds.contains(Feedback::Loading));
         QCOMPARE(server.requestCount(), 0);
     }

@@ -55,6 +55,7 @@ class TestForensicsScreens : public QObject
     TestServer *m_server = nullptr;
     QTemporaryDir m_dir;
     bool m_loginAccepted = true;
+    std::optional<ScriptedReply> m_submissionAnswer; // the platform's answer to "/putfiles"; none = accepted
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
 
@@ -206,6 +207,8 @@ private Q_SLOTS:
                 return ScriptedReply::json(m_loginAccepted ? R"({"msg":"login success"})" : R"({"msg":"error"})");
             if (request.path() == "/getlist")
                 return ScriptedReply::json(projects);
+            if (request.path() == "/putfiles" && m_submissionAnswer)
+                return *m_submissionAnswer;
             return ScriptedReply::json(R"({"msg":"ok"})");
         });
 
@@ -401,6 +404,32 @@ private Q_SLOTS:
         QCOMPARE(parts[2].body, QByteArray("d1"));
         QCOMPARE(QString::fromUtf8(parts[3].body), QString("盘点时发现短款"));
         // Everything stays as it was.
+        QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+        QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
+    }
+
+    // A failed transfer is said; the typed statement and the picked images stay for another try.
+    void failedSubmissionIsSaid_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << QStringLiteral("提交失败：服务器返回 500");
+        QTest::newRow("dropped") << ScriptedReply::drop() << QStringLiteral("提交失败：无法连接服务器");
+    }
+    void failedSubmissionIsSaid()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(QString, alert);
+        m_submissionAnswer = answer;
+        const int before = requestsTo("/putfiles");
+        QVERIFY(m_screens->click("submitButton"));
+        QTRY_VERIFY(m_screens->findVisibleObject("alertDialog"));
+        m_screens->screenshot(QStringLiteral("submission-failed-") + QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(takeAlert(), alert);
+        m_submissionAnswer.reset();
+        QCOMPARE(requestsTo("/putfiles"), before + 1);
+        QVERIFY(Feedback::instance()->overlay() != Feedback::Loading);
+        QCOMPARE(currentName(), QString("draftView"));
         QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
         QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
     }

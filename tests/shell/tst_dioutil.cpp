@@ -201,16 +201,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("reason"); // what the user is told
 
         ScriptedReply late = ScriptedReply::json("{}");
         late.delayMs = 1500;
         for (const bool multipart : {false, true}) {
             const char *method = multipart ? "multipart POST" : "GET";
-            QTest::addRow("%s, 404", method) << multipart << ScriptedReply::json("{}", 404) << int(HttpError::Kind::Status) << 404 << int(HttpError::Limit::None);
-            QTest::addRow("%s, 500", method) << multipart << ScriptedReply::json("{}", 500) << int(HttpError::Kind::Status) << 500 << int(HttpError::Limit::None);
-            QTest::addRow("%s, dropped", method) << multipart << ScriptedReply::drop() << int(HttpError::Kind::Connection) << 0 << int(HttpError::Limit::None);
-            QTest::addRow("%s, silent server", method) << multipart << ScriptedReply::never() << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
-            QTest::addRow("%s, late reply", method) << multipart << late << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive);
+            QTest::addRow("%s, 404", method) << multipart << ScriptedReply::json("{}", 404) << int(HttpError::Kind::Status) << 404 << int(HttpError::Limit::None) << "服务器返回 404";
+            QTest::addRow("%s, 500", method) << multipart << ScriptedReply::json("{}", 500) << int(HttpError::Kind::Status) << 500 << int(HttpError::Limit::None) << "服务器返回 500";
+            QTest::addRow("%s, dropped", method) << multipart << ScriptedReply::drop() << int(HttpError::Kind::Connection) << 0 << int(HttpError::Limit::None) << "无法连接服务器";
+            QTest::addRow("%s, silent server", method) << multipart << ScriptedReply::never() << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive) << "服务器响应超时";
+            QTest::addRow("%s, late reply", method) << multipart << late << int(HttpError::Kind::Timeout) << 0 << int(HttpError::Limit::Receive) << "服务器响应超时";
         }
     }
 
@@ -221,6 +222,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, status);
         QFETCH(int, limit);
+        QFETCH(QString, reason);
         TestServer server;
         QVERIFY(server.listen());
         // Every attempt gets the same answer (Qt itself resends a GET once on a dropped connection).
@@ -232,6 +234,7 @@ private Q_SLOTS:
         QCOMPARE(int(reply.error->kind), kind);
         QCOMPARE(reply.error->status, status);
         QCOMPARE(int(reply.error->limit), limit);
+        QCOMPARE(reply.error->reasonText(), reason);
         // Error texts never repeat the address: some peers carry credentials in the query.
         QVERIFY(!reply.error->message.contains("hunter2"));
         QVERIFY(!reply.error->message.contains("secret"));
@@ -300,6 +303,7 @@ private Q_SLOTS:
         const HttpReply reply = await(multipart ? dio.post(url, smallForm()) : dio.get(url));
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
+        QCOMPARE(reply.error->reasonText(), QString("无法连接服务器"));
     }
 
     void connectLimitWhenTheConnectionIsNeverEstablished_data()
@@ -322,6 +326,7 @@ private Q_SLOTS:
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error->kind, HttpError::Kind::Timeout);
         QCOMPARE(reply.error->limit, HttpError::Limit::Connect);
+        QCOMPARE(reply.error->reasonText(), QString("连接超时"));
     }
 
     void slowButSteadyReplyIsNotATimeout()

@@ -321,6 +321,46 @@ private Q_SLOTS:
         QCOMPARE(ids(f.model->taskList()), QStringList {"kept"});
     }
 
+    // The upload screen has closed by the time an upload ends: a failed transfer is said in an
+    // alert, anything else stays silent.
+    void uploadFailureIsSaid_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("alert"); // "" = none
+        QTest::newRow("accepted") << ScriptedReply::json(R"({"success":true})") << true << QString();
+        QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << true << QStringLiteral("音频上传失败：服务器返回 500");
+        QTest::newRow("status 401") << ScriptedReply::json("{}", 401) << true << QStringLiteral("音频上传失败：服务器返回 401");
+        QTest::newRow("dropped") << ScriptedReply::drop() << true << QStringLiteral("音频上传失败：无法连接服务器");
+        QTest::newRow("file gone") << ScriptedReply::json("{}") << false << QString();
+    }
+    void uploadFailureIsSaid()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, alert);
+        Fixture f;
+        QVERIFY(f.start());
+        f.server.setDefaultReply(answer);
+        QTemporaryDir dir;
+        const QString audio = QDir(dir.path()).filePath(QStringLiteral("会议.mp3"));
+        if (fileExists) {
+            QFile file(audio);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2000, 'm'));
+        }
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        QCoro::waitFor(f.model->uploadFileTask(audio));
+        QCOMPARE(f.server.requestCount(), fileExists ? 1 : 0);
+        if (alert.isEmpty()) {
+            QCOMPARE(alerts.count(), 0);
+        } else {
+            QCOMPARE(alerts.count(), 1);
+            QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("提示"));
+            QCOMPARE(alerts.at(0).at(1).toString(), alert);
+        }
+    }
+
     void uploadWithoutLanguageSendsNothing()
     {
         Fixture f;

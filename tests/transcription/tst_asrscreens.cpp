@@ -44,6 +44,7 @@ class TestAsrScreens : public QObject
     QTemporaryDir m_dir;
     QJsonArray m_tasks;
     int m_uploadDelayMs = 0;
+    std::optional<ScriptedReply> m_uploadAnswer; // the service's answer to an upload; none = accepted
     QList<QUrl> m_opened;
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
@@ -146,6 +147,8 @@ private Q_SLOTS:
                 reply.delayMs = 50;
                 return reply;
             }
+            if (request.method == "POST" && m_uploadAnswer)
+                return *m_uploadAnswer;
             ScriptedReply reply = ScriptedReply::json(R"({"success":true})");
             if (request.method == "POST")
                 reply.delayMs = m_uploadDelayMs;
@@ -206,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("refreshButton"));
         QTRY_VERIFY(shown("taskList"));
         QVERIFY(!shown("emptyPlaceholder"));
-        QCOMPARE(rowNames(), (QStringList {"访谈A.wav", "电话录音.m4a", "周一会议.mp3"}));
+        // The list makes its rows as it lays itself out, which a busy machine may put off.
+        QTRY_COMPARE(rowNames(), (QStringList {"访谈A.wav", "电话录音.m4a", "周一会议.mp3"}));
 
         QQuickItem *done = row("周一会议.mp3");
         QCOMPARE(done->height(), 80.0);
@@ -490,6 +494,43 @@ private Q_SLOTS:
         QCOMPARE(m_screens->propertyOf("languageBox", "displayText").toString(), QString("粤语"));
         QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), QString());
         QVERIFY(back());
+    }
+
+    // The upload screen closes at once; a transfer that fails is said over the list, and the
+    // language chosen stays for the next try.
+    void failedUploadIsSaidOverTheList_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << QStringLiteral("提示|音频上传失败：服务器返回 500");
+        QTest::newRow("dropped") << ScriptedReply::drop() << QStringLiteral("提示|音频上传失败：无法连接服务器");
+    }
+    void failedUploadIsSaidOverTheList()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(QString, alert);
+        const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("失败.mp3"));
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4000, 'f'));
+        file.close();
+
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
+        QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
+        const int uploads = requestsTo("/api/asr/upload");
+        m_uploadAnswer = answer;
+        QVERIFY(m_screens->click("confirmUploadButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QTRY_VERIFY(m_screens->findVisibleObject("alertDialog"));
+        m_screens->screenshot(QStringLiteral("asr-upload-failed-") + QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(takeAlert(), alert);
+        m_uploadAnswer.reset();
+        QCOMPARE(requestsTo("/api/asr/upload"), uploads + 1);
+        QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("119"));
     }
 
     // Reopening shows the last list and filter without loading; signing out empties it.
