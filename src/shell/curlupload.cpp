@@ -201,6 +201,7 @@ bool CurlTransfer::setUp(const QUrl &url, const DioOptions &options)
     curl_easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
     curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+    // No cookie engine is switched on: cookies are neither stored nor sent.
     // A connection of its own that is closed afterwards: nothing can be resent on another one.
     curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);

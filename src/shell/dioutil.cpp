@@ -86,6 +86,9 @@ DioUtil *DioUtil::getInstance()
 QNetworkRequest DioUtil::makeRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
+    // No cookies: one peer's cookie must not travel with other requests or reach the next account.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto &[name, value] : m_options.headers)
         request.setRawHeader(name, value);
     return request;

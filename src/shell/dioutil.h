@@ -34,7 +34,7 @@ struct DioOptions {
 
 // The HTTP client. One shared instance carries the program's JSON requests; a caller that
 // needs its own headers (the transcription client) makes a short-lived one.
-// No retry and no logging: a transport failure reaches the caller as HttpReply::error.
+// No retry, no cookies and no logging: a transport failure reaches the caller as HttpReply::error.
 class DioUtil : public QObject
 {
     Q_OBJECT

@@ -142,6 +142,45 @@ private Q_SLOTS:
         QCOMPARE(parts[2].body.size(), content.size());
     }
 
+    // A cookie set by one peer must not travel with later requests, nor reach the next account.
+    void noCookiesAreKeptOrSent_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("next");
+        for (const bool shared : {true, false}) {
+            const char *client = shared ? "shared client" : "own client";
+            for (const char *next : {"GET", "JSON POST", "multipart POST", "DELETE"})
+                QTest::addRow("%s, %s", client, next) << shared << QString::fromLatin1(next);
+        }
+    }
+    void noCookiesAreKeptOrSent()
+    {
+        QFETCH(bool, shared);
+        QFETCH(QString, next);
+        TestServer server;
+        QVERIFY(server.listen());
+        ScriptedReply withCookie = ScriptedReply::json(R"({"msg":"login success"})");
+        withCookie.headers = {{"Set-Cookie", "session=s3cret; Path=/"}, {"Set-Cookie", "other=1"}};
+        server.setDefaultReply(withCookie);
+        DioUtil own({.headers = {{"Authorization", "tok"}}});
+        DioUtil *dio = shared ? DioUtil::getInstance() : &own;
+
+        QVERIFY(await(dio->get(server.url("/login?username=a"))).ok());
+        const QUrl url = server.url("/getlist");
+        HttpReply reply;
+        if (next == "GET")
+            reply = await(dio->get(url));
+        else if (next == "JSON POST")
+            reply = await(dio->post(url, JsonMembers{{"a", 1}}));
+        else if (next == "multipart POST")
+            reply = await(dio->post(url, smallForm()));
+        else
+            reply = await(dio->deleteResource(url));
+        QVERIFY(reply.ok());
+        QCOMPARE(server.requestCount(), 2);
+        QVERIFY(!server.requests().at(1).hasHeader("Cookie"));
+    }
+
     void missingFileFailsBeforeSending()
     {
         MultipartForm form;
