@@ -160,7 +160,7 @@ private Q_SLOTS:
         TestServer server;
         QVERIFY(server.listen());
         ScriptedReply withCookie = ScriptedReply::json(R"({"msg":"login success"})");
-        withCookie.headers = {{"Set-Cookie", "session=s3cret; Path=/"}, {"Set-Cookie", "other=1"}};
+        withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}, {"Set-Cookie", "other=1"}};
         server.setDefaultReply(withCookie);
         DioUtil own({.headers = {{"Authorization", "tok"}}});
         DioUtil *dio = shared ? DioUtil::getInstance() : &own;
