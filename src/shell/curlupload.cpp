@@ -361,11 +361,11 @@ void CurlTransfer::end(CURLcode result)
 {
     m_ended = true;
     m_result = result;
+    // Closes the connection (it is never kept for reuse).
+    curl_multi_remove_handle(m_multi, m_easy);
     m_curlTimer.stop();
     m_connectTimer.stop();
     m_receiveTimer.stop();
-    // Closes the connection (it is never kept for reuse).
-    curl_multi_remove_handle(m_multi, m_easy);
     Q_EMIT ended();
 }
 

@@ -79,6 +79,8 @@ std::vector<MultipartForm::Part> MultipartForm::takeParts()
             }
             part.name = escapeHeaderValue(file.name);
             part.fileName = escapeHeaderValue(QFileInfo(file.path).fileName());
+            if (part.fileName.isNull())
+                part.fileName = QByteArray(""); // a file part always names its file, even as ""
             part.type = "application/octet-stream";
             part.file = std::move(file.file);
         }
