@@ -67,8 +67,6 @@ public:
     int size() const { return int(m_nodes.size()); }
 
     static bool isBlock(Tag tag) { return tag >= Tag::Block; }
-    // The text of a fragment with its character references decoded.
-    static QString decode(QStringView text);
 
 private:
     std::vector<Node> m_nodes;
