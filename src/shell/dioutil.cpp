@@ -23,10 +23,13 @@ bool isJsonMediaType(const QByteArray &contentType)
 }
 
 // Parses any JSON text, scalars included (QJsonDocument alone takes only objects and arrays).
-std::optional<QJsonValue> parseJson(const QByteArray &bytes)
+std::optional<QJsonValue> parseJson(QByteArrayView utf8)
 {
+    QByteArray wrapped;
+    wrapped.reserve(utf8.size() + 2);
+    wrapped.append('[').append(utf8).append(']');
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().at(0);
@@ -58,14 +61,21 @@ QByteArray serializeJsonMembers(const JsonMembers &members)
 
 void decodeReplyBody(HttpReply &reply, const QByteArray &contentType, const QByteArray &body)
 {
-    if (!body.isEmpty() && isJsonMediaType(contentType)) {
-        if (auto json = parseJson(body)) {
+    // The body is UTF-8 text: a leading byte-order mark is no part of it, and malformed
+    // sequences are replaced, so that one stray byte does not turn a JSON reply into text.
+    QByteArrayView bytes = body;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (!bytes.isEmpty() && isJsonMediaType(contentType)) {
+        const std::optional<QJsonValue> json
+            = bytes.isValidUtf8() ? parseJson(bytes) : parseJson(QString::fromUtf8(bytes).toUtf8());
+        if (json) {
             reply.isJson = true;
             reply.json = *json;
             return;
         }
     }
-    reply.text = QString::fromUtf8(body);
+    reply.text = QString::fromUtf8(bytes);
 }
 
 DioUtil::DioUtil(DioOptions options, QObject *parent)

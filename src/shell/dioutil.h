@@ -20,8 +20,9 @@ class QNetworkRequest;
 using JsonMembers = QList<std::pair<QString, QJsonValue>>;
 QByteArray serializeJsonMembers(const JsonMembers &members);
 
-// The body of a successful reply by its media type: JSON media types with a non-empty body that
-// parses as JSON arrive as JSON, everything else as the body's text. Every transport uses this.
+// The body of a successful reply, read as UTF-8 (a leading byte-order mark skipped, malformed
+// sequences replaced), then by its media type: JSON media types with a non-empty body that
+// parses as JSON arrive as JSON, everything else as that text. Every transport uses this.
 void decodeReplyBody(HttpReply &reply, const QByteArray &contentType, const QByteArray &body);
 
 struct DioOptions {

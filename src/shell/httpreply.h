@@ -14,8 +14,9 @@
 struct HttpReply {
     int status = 0;
     QList<QNetworkReply::RawHeaderPair> headers;
-    // The body decoded by media type: JSON media types with a non-empty body arrive as
-    // JSON (isJson), everything else as the body's text (malformed UTF-8 replaced).
+    // The body read as UTF-8 (a leading byte-order mark skipped, malformed sequences
+    // replaced), then by media type: JSON media types with a non-empty body that parses arrive
+    // as JSON (isJson), everything else as that text.
     bool isJson = false;
     QJsonValue json;
     QString text;

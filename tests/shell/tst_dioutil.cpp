@@ -209,6 +209,12 @@ private Q_SLOTS:
             QTest::addRow("%s, empty json body", method) << multipart << QByteArray("application/json") << QByteArray() << false << QJsonValue() << QString();
             QTest::addRow("%s, malformed json stays text", method) << multipart << QByteArray("application/json") << QByteArray("{oops") << false << QJsonValue() << QString("{oops");
             QTest::addRow("%s, bad utf-8 replaced", method) << multipart << QByteArray("text/html") << QByteArray("a\xff" "b") << false << QJsonValue() << QString("a\uFFFDb");
+            // A byte-order mark is no part of the text, and one bad byte does not lose a JSON page.
+            QTest::addRow("%s, json after a byte-order mark", method) << multipart << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF" R"({"a":1})") << true << object << QString();
+            QTest::addRow("%s, byte-order mark alone", method) << multipart << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF") << false << QJsonValue() << QString();
+            QTest::addRow("%s, text after a byte-order mark", method) << multipart << QByteArray("text/plain") << QByteArray("\xEF\xBB\xBF" "ok") << false << QJsonValue() << QString("ok");
+            QTest::addRow("%s, json with a bad byte", method) << multipart << QByteArray("application/json") << QByteArray(R"({"a":"x)" "\xff" R"(y"})") << true << QJsonValue(QJsonObject{{"a", QString("x\uFFFDy")}}) << QString();
+            QTest::addRow("%s, json with a truncated sequence", method) << multipart << QByteArray("application/json") << QByteArray("[\"\xe5\xae\"]") << true << QJsonValue(QJsonArray{QString("\uFFFD\uFFFD")}) << QString();
         }
     }
 

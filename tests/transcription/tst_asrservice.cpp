@@ -361,6 +361,31 @@ private Q_SLOTS:
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
+    void listReplyAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QJsonObject odd = task("b");
+        odd.insert("fileName", QStringLiteral("会议.mp3"));
+        const QByteArray list = QJsonDocument(QJsonObject {{"data", QJsonArray {task("a"), odd}}}).toJson();
+        QTest::newRow("plain") << list;
+        QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + list;
+        QByteArray stray = list;
+        stray.replace("会", "\xE4\xBC"); // the first two bytes of 会 alone
+        QTest::newRow("with a truncated character") << stray;
+    }
+    void listReplyAsSent()
+    {
+        // Every task of a list reply is read, whatever the bytes around its JSON.
+        QFETCH(QByteArray, body);
+        TestServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(body));
+        const HttpReply reply = await(AsrService::get(AsrService::listAddress(server.baseUrl(), 3), kToken));
+        QVERIFY(reply.ok());
+        QVERIFY(reply.isJson);
+        QCOMPARE(readAsrResponseItems(reply.body()).size(), 2);
+    }
+
     void htmlReplyStaysText()
     {
         TestServer server;
