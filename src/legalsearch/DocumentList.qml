@@ -11,7 +11,8 @@ Page {
     id: screen
 
     property DocListModel documents
-    property int total: 0
+    // The server's count, which may exceed 32 bits.
+    property double total: 0
     property string status
     property url emptyImage
     // Asks the model for the next page for the text (a new search when the text changed).

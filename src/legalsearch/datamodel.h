@@ -21,10 +21,10 @@ class DataModel : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(DocListModel *laws READ laws CONSTANT)
-    Q_PROPERTY(int lawTotal READ lawTotal NOTIFY lawStateChanged)
+    Q_PROPERTY(qint64 lawTotal READ lawTotal NOTIFY lawStateChanged)
     Q_PROPERTY(QString lawStatus READ lawStatus NOTIFY lawStateChanged)
     Q_PROPERTY(DocListModel *cases READ cases CONSTANT)
-    Q_PROPERTY(int caseTotal READ caseTotal NOTIFY caseStateChanged)
+    Q_PROPERTY(qint64 caseTotal READ caseTotal NOTIFY caseStateChanged)
     Q_PROPERTY(QString caseStatus READ caseStatus NOTIFY caseStateChanged)
 public:
     static inline const QString kLoadingStatus = QStringLiteral("加载中...  ");
@@ -42,7 +42,7 @@ public:
     DocListModel *laws() const { return m_laws.documents; }
     QString lawSearchText() const { return m_laws.searchText; }
     int lawPage() const { return m_laws.page; }
-    int lawTotal() const { return m_laws.total; }
+    qint64 lawTotal() const { return m_laws.total; }
     QString lawStatus() const { return m_laws.status; }
     bool lawLoading() const { return m_laws.loading; }
     bool lawNoMore() const { return m_laws.noMore; }
@@ -50,7 +50,7 @@ public:
     DocListModel *cases() const { return m_cases.documents; }
     QString caseSearchText() const { return m_cases.searchText; }
     int casePage() const { return m_cases.page; }
-    int caseTotal() const { return m_cases.total; }
+    qint64 caseTotal() const { return m_cases.total; }
     QString caseStatus() const { return m_cases.status; }
     bool caseLoading() const { return m_cases.loading; }
     bool caseNoMore() const { return m_cases.noMore; }
@@ -69,7 +69,7 @@ private:
         DocListModel *documents = nullptr;
         QString searchText;
         int page = 0;
-        int total = 0;
+        qint64 total = 0;
         QString status = kLoadingStatus;
         bool loading = false;
         bool noMore = false;

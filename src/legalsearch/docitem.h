@@ -24,6 +24,6 @@ public:
 
 // One page of a search: the server's number of matches and the page's documents.
 struct DocResult {
-    int total = 0;
+    qint64 total = 0;
     QList<DocItem> items;
 };

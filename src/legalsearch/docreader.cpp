@@ -1,9 +1,9 @@
 #include "docreader.h"
 
+#include "jsoninteger.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace LegalSearch {
@@ -13,17 +13,6 @@ namespace {
 bool isAbsent(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
-}
-
-std::optional<int> integerOf(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (number != std::floor(number) || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(number);
 }
 
 // A text member: its value, the fallback when absent or null, nothing when of another type.
@@ -73,7 +62,7 @@ DocResult _convert(const QJsonValue &reply)
     if (!list.isArray() && !isAbsent(list))
         return {};
     const QJsonValue totalValue = result.value(QLatin1StringView("total"));
-    const std::optional<int> total = isAbsent(totalValue) ? 0 : integerOf(totalValue);
+    const std::optional<qint64> total = isAbsent(totalValue) ? 0 : jsonInteger(totalValue);
     if (!total)
         return {};
 

@@ -1,8 +1,9 @@
 #include "asrresponseitem.h"
 
+#include "jsoninteger.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -15,16 +16,9 @@ std::optional<QString> readString(const QJsonObject &object, QLatin1StringView k
     return value.toString();
 }
 
-// JSON numbers without a fractional part that fit in 64 bits.
 std::optional<qint64> readInteger(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return value.toInteger();
+    return jsonInteger(object.value(key));
 }
 
 std::optional<AsrResponseItem> readItem(const QJsonValue &element)

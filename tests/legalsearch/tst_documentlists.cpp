@@ -102,7 +102,7 @@ private Q_SLOTS:
         useFreshPreferences(m_dir);
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
-        m_service.lawTotals = {{QString(), 120}, {QStringLiteral("审计"), 3}};
+        m_service.lawTotals = {{QString(), 120}, {QStringLiteral("审计"), 3}, {QStringLiteral("全部"), 3000000000}};
         m_service.caseTotals = {{QString(), 60}};
         m_service.content = kRichContent;
         m_service.delayMs = 400; // the first pages arrive late enough to see the empty state
@@ -227,6 +227,14 @@ private Q_SLOTS:
         QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共0条"));
         QCOMPARE(requestsTo(kLawPath).constLast().query("content"), QStringLiteral("无此文件"));
         QCOMPARE(requestsTo(kLawPath).constLast().query("start"), QStringLiteral("0"));
+    }
+
+    void matchCountBeyond32Bits()
+    {
+        QVERIFY(m_screens->setText("searchField", QStringLiteral("全部")));
+        m_screens->pressKey(Qt::Key_Return);
+        QVERIFY(loaded(50));
+        QCOMPARE(m_screens->propertyOf("bottomBarText", "text").toString(), QStringLiteral("共3000000000条"));
     }
 
     void magnifierSearchesWithTheTypedText()

@@ -43,15 +43,15 @@ private Q_SLOTS:
     void convert_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("total");
         QTest::addColumn<QList<DocItem>>("items");
 
         QTest::newRow("tags removed from title and unit, content untouched") << QByteArray(
             q("{'result':{'total':7,'result':[{'docName':'  <em>审计</em>法 ',"
               "                 'docContent':' <p style=\\'x\\'>正文</p> ','time':'2006-02-28','unit':' <b>财政部</b> "
-              "'}]}}")) << 7 << QList<DocItem> {doc("审计法", " <p style=\"x\">正文</p> ", "2006-02-28", "财政部")};
+              "'}]}}")) << qint64(7) << QList<DocItem> {doc("审计法", " <p style=\"x\">正文</p> ", "2006-02-28", "财政部")};
         QTest::newRow("a tag runs from < to the next >")
-            << QByteArray(q("{'result':{'total':1,'result':[{'docName':'a < b <i>c</i>','unit':'x>y'}]}}")) << 1
+            << QByteArray(q("{'result':{'total':1,'result':[{'docName':'a < b <i>c</i>','unit':'x>y'}]}}")) << qint64(1)
             << QList<DocItem> {doc("a c", "N/A", "N/A", "x>y")};
         QTest::newRow("time forms") << QByteArray(
             q("{'result':{'total':5,'result':["
@@ -60,44 +60,51 @@ private Q_SLOTS:
               "                 {'docName':'c','time':' 2021年2月3日 00:00:00 '},"
               "                 {'docName':'d'},"
               "                 {'docName':'e','time':null,'docContent':null,'unit':null}]}}"))
-                                    << 5
+                                    << qint64(5)
                                     << QList<DocItem> {doc("a", "N/A", "2020年5月日", ""),
                                            doc("b", "N/A", "2019-03-01", ""), doc("c", "N/A", "2021年2月3日", ""),
                                            doc("d", "N/A", "N/A", ""), doc("e", "N/A", "N/A", "")};
-        QTest::newRow("no total") << QByteArray(q("{'result':{'result':[{'docName':'a'}]}}")) << 0
+        QTest::newRow("no total") << QByteArray(q("{'result':{'result':[{'docName':'a'}]}}")) << qint64(0)
                                   << QList<DocItem> {doc("a", "N/A", "N/A", "")};
-        QTest::newRow("null total") << QByteArray(q("{'result':{'total':null,'result':[{'docName':'a'}]}}")) << 0
+        QTest::newRow("null total") << QByteArray(q("{'result':{'total':null,'result':[{'docName':'a'}]}}")) << qint64(0)
                                     << QList<DocItem> {doc("a", "N/A", "N/A", "")};
         QTest::newRow("third entry without docName cuts the page")
             << QByteArray(q("{'result':{'total':300,'result':[{'docName':'a'},{'docName':'b'},"
                             "                 {'time':'2020'},{'docName':'d'}]}}"))
-            << 300 << QList<DocItem> {doc("a", "N/A", "N/A", ""), doc("b", "N/A", "N/A", "")};
+            << qint64(300) << QList<DocItem> {doc("a", "N/A", "N/A", ""), doc("b", "N/A", "N/A", "")};
         QTest::newRow("entry that is not an object")
-            << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a'},5,{'docName':'c'}]}}")) << 3
+            << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a'},5,{'docName':'c'}]}}")) << qint64(3)
             << QList<DocItem> {doc("a", "N/A", "N/A", "")};
         QTest::newRow("member of another type")
-            << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a','unit':7},{'docName':'b'}]}}")) << 3
+            << QByteArray(q("{'result':{'total':3,'result':[{'docName':'a','unit':7},{'docName':'b'}]}}")) << qint64(3)
             << QList<DocItem> {};
-        QTest::newRow("null docName") << QByteArray(q("{'result':{'total':3,'result':[{'docName':null}]}}")) << 3
+        QTest::newRow("null docName") << QByteArray(q("{'result':{'total':3,'result':[{'docName':null}]}}")) << qint64(3)
                                       << QList<DocItem> {};
+        // Counts beyond 32 bits are integers all the same.
+        QTest::newRow("total of 2^31") << QByteArray(q("{'result':{'total':2147483648,'result':[{'docName':'a'}]}}"))
+                                       << qint64(2147483648) << QList<DocItem> {doc("a", "N/A", "N/A", "")};
+        QTest::newRow("total of 2^53") << QByteArray(q("{'result':{'total':9007199254740992,'result':[]}}"))
+                                       << qint64(9007199254740992) << QList<DocItem> {};
+        QTest::newRow("total beyond 64 bits") << QByteArray(q("{'result':{'total':1e19,'result':[{'docName':'a'}]}}"))
+                                              << qint64(0) << QList<DocItem> {};
         QTest::newRow("total not an integer")
-            << QByteArray(q("{'result':{'total':1.5,'result':[{'docName':'a'}]}}")) << 0 << QList<DocItem> {};
-        QTest::newRow("total as text") << QByteArray(q("{'result':{'total':'120','result':[{'docName':'a'}]}}")) << 0
+            << QByteArray(q("{'result':{'total':1.5,'result':[{'docName':'a'}]}}")) << qint64(0) << QList<DocItem> {};
+        QTest::newRow("total as text") << QByteArray(q("{'result':{'total':'120','result':[{'docName':'a'}]}}")) << qint64(0)
                                        << QList<DocItem> {};
         QTest::newRow("list not an array")
-            << QByteArray(q("{'result':{'total':4,'result':{'docName':'a'}}}")) << 0 << QList<DocItem> {};
+            << QByteArray(q("{'result':{'total':4,'result':{'docName':'a'}}}")) << qint64(0) << QList<DocItem> {};
         QTest::newRow("result not an object")
-            << QByteArray(q("{'result':[{'docName':'a'}]}")) << 0 << QList<DocItem> {};
-        QTest::newRow("no result") << QByteArray(q("{'code':0}")) << 0 << QList<DocItem> {};
+            << QByteArray(q("{'result':[{'docName':'a'}]}")) << qint64(0) << QList<DocItem> {};
+        QTest::newRow("no result") << QByteArray(q("{'code':0}")) << qint64(0) << QList<DocItem> {};
         QTest::newRow("null result list")
-            << QByteArray(q("{'result':{'total':9,'result':null}}")) << 9 << QList<DocItem> {};
-        QTest::newRow("body is an array") << QByteArray(q("[{'docName':'a'}]")) << 0 << QList<DocItem> {};
+            << QByteArray(q("{'result':{'total':9,'result':null}}")) << qint64(9) << QList<DocItem> {};
+        QTest::newRow("body is an array") << QByteArray(q("[{'docName':'a'}]")) << qint64(0) << QList<DocItem> {};
     }
 
     void convert()
     {
         QFETCH(QByteArray, reply);
-        QFETCH(int, total);
+        QFETCH(qint64, total);
         QFETCH(QList<DocItem>, items);
         const DocResult result = _convert(parse(reply));
         QCOMPARE(result.total, total);
@@ -169,23 +176,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScriptedReply>("scripted");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("total");
         QTest::addColumn<int>("count");
 
         QTest::newRow("page") << ScriptedReply::json(
             q("{'result':{'total':120,'result':[{'docName':'a'},{'docName':'b'}]}}"))
-                              << true << 120 << 2;
+                              << true << qint64(120) << 2;
+        QTest::newRow("page after a byte-order mark")
+            << ScriptedReply::json("\xEF\xBB\xBF" + q("{'result':{'total':120,'result':[{'docName':'a'}]}}")) << true
+            << qint64(120) << 1;
+        QTest::newRow("page with a stray byte")
+            << ScriptedReply::json(q("{'result':{'total':2147483648,'result':[{'docName':'a\xff'}]}}")) << true
+            << qint64(2147483648) << 1;
         QTest::newRow("JSON as text") << ScriptedReply::text(q("{'result':{'total':120,'result':[{'docName':'a'}]}}"))
-                                      << true << 0 << 0;
-        QTest::newRow("server error") << ScriptedReply::json(q("{'result':{'total':1}}"), 500) << false << 0 << 0;
-        QTest::newRow("dropped") << ScriptedReply::drop() << false << 0 << 0;
+                                      << true << qint64(0) << 0;
+        QTest::newRow("server error") << ScriptedReply::json(q("{'result':{'total':1}}"), 500) << false << qint64(0)
+                                      << 0;
+        QTest::newRow("dropped") << ScriptedReply::drop() << false << qint64(0) << 0;
     }
 
     void replies()
     {
         QFETCH(ScriptedReply, scripted);
         QFETCH(bool, ok);
-        QFETCH(int, total);
+        QFETCH(qint64, total);
         QFETCH(int, count);
         TestServer server;
         QVERIFY(server.listen());
