@@ -20,7 +20,7 @@ bool isMdPunct(QChar c)
     if (c.unicode() < 128)
         return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`')
             || (c >= u'{' && c <= u'~');
-    return isMark(c) || c.isPunct();
+    return c.isPunct();
 }
 
 // Symbols outside ASCII count as punctuation for some Markdown readers and not for others.
@@ -29,11 +29,24 @@ bool isAmbiguous(QChar c)
     return c.unicode() >= 128 && c.isSymbol();
 }
 
-} // namespace
-
 bool isMark(QChar c)
 {
     return c.unicode() >= StrongOpen && c.unicode() <= StrikeClose;
+}
+
+} // namespace
+
+void appendText(QString &run, QChar c)
+{
+    if (c.unicode() >= StrongOpen && c.unicode() <= Literal)
+        run.append(QChar(Literal));
+    run.append(c);
+}
+
+void appendText(QString &run, QStringView text)
+{
+    for (const QChar c : text)
+        appendText(run, c);
 }
 
 QString resolveMarks(QStringView line)
@@ -48,24 +61,36 @@ QString resolveMarks(QStringView line)
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = line[i];
+        if (c == QChar(Literal)) {
+            if (i + 1 < n)
+                out.append(line[++i]);
+            continue;
+        }
         if (!isMark(c)) {
             out.append(c);
             continue;
         }
+        // What a Markdown reader sees on either side: `out` holds no marks; a mark after this
+        // one becomes a delimiter or a tag, punctuation either way.
         const QChar before = out.isEmpty() ? QChar(u' ') : out.back();
-        const QChar after = i + 1 < n ? line[i + 1] : QChar(u' ');
+        const QChar next = i + 1 < n ? line[i + 1] : QChar(u' ');
+        const bool afterMark = isMark(next);
+        const QChar after = next != QChar(Literal) ? next : i + 2 < n ? line[i + 2] : QChar(u' ');
+        const bool afterPunct = afterMark || isMdPunct(after);
         const bool opening = (c.unicode() - StrongOpen) % 2 == 0;
         if (opening) {
             // Left-flanking; a delimiter right after another would merge with it.
             const bool flanking = !isMdSpace(after) && !isAmbiguous(after) && !isAmbiguous(before) && before != u'*'
-                && before != u'~' && (!isMdPunct(after) || isMdSpace(before) || isMdPunct(before));
+                && before != u'~' && (!afterPunct || isMdSpace(before) || isMdPunct(before));
             opens.append({out.size(), flanking});
             continue;
         }
+        if (opens.isEmpty())
+            continue; // the writer pairs its marks; an unpaired one is dropped, never trusted
         const Open open = opens.back();
         opens.removeLast();
-        const bool flanking = !isMdSpace(before) && !isAmbiguous(before) && !isAmbiguous(after) && !isMark(after)
-            && after != u'*' && after != u'~' && (!isMdPunct(before) || isMdSpace(after) || isMdPunct(after));
+        const bool flanking = !isMdSpace(before) && !isAmbiguous(before) && !isAmbiguous(after) && !afterMark
+            && after != u'*' && after != u'~' && (!isMdPunct(before) || isMdSpace(after) || afterPunct);
         QLatin1StringView delimiter, openTag, closeTag;
         switch (c.unicode()) {
         case StrongClose:

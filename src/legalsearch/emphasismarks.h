@@ -10,6 +10,8 @@ namespace EmphasisMarks {
 // line, once the characters on both sides are known: "**" where the delimiter rules accept
 // it, the equivalent inline HTML where they would not (e.g. bold text that ends in
 // full-width punctuation followed by a letter, common in Chinese documents).
+// A document's own characters from the marks' range are written behind Literal, so that
+// they come out as they went in and are never read as marks.
 enum Mark : char16_t {
     StrongOpen = 0xE000,
     StrongClose,
@@ -17,11 +19,15 @@ enum Mark : char16_t {
     EmClose,
     StrikeOpen,
     StrikeClose,
+    Literal,
 };
 
-bool isMark(QChar c);
+// Appends a document's text to a run that will hold marks.
+void appendText(QString &run, QChar c);
+void appendText(QString &run, QStringView text);
 
-// Turns the emphasis marks of one line into delimiters or inline HTML.
+// Turns the emphasis marks of one line into delimiters or inline HTML, and the characters
+// behind Literal back into themselves.
 QString resolveMarks(QStringView line);
 
 } // namespace EmphasisMarks

@@ -120,7 +120,7 @@ void MarkdownWriter::text(QStringView text)
             m_inline.append(c);
             break;
         default:
-            m_inline.append(isMark(c) ? QChar(QChar::ReplacementCharacter) : c);
+            appendText(m_inline, c);
         }
     }
 }
@@ -213,7 +213,7 @@ void MarkdownWriter::link(int index)
         m_inline.append(u'[');
         m_inline.append(label);
         m_inline.append(QLatin1StringView("]("));
-        m_inline.append(escapeUrl(href));
+        appendText(m_inline, escapeUrl(href));
         m_inline.append(u')');
     }
     if (trailing)
@@ -233,7 +233,7 @@ void MarkdownWriter::codeSpan(int index)
             if (!code.isEmpty() && code.back() != u' ')
                 code.append(u' ');
         } else {
-            code.append(isMark(c) ? QChar(QChar::ReplacementCharacter) : c);
+            appendText(code, c);
         }
     }
     while (code.endsWith(u' '))
