@@ -55,6 +55,8 @@ constexpr NamedEntity kEntities[] = {
     {"sup3", 0x00B3},
 };
 
+constexpr qsizetype kLongestName = 9;
+
 // Decodes the reference starting at text[i] == '&'; returns the characters consumed (0 if none).
 qsizetype decodeReference(QStringView text, qsizetype i, QString &out)
 {
@@ -91,14 +93,16 @@ qsizetype decodeReference(QStringView text, qsizetype i, QString &out)
         out.append(QString::fromUcs4(&code, 1));
         return j - i;
     }
-    const qsizetype semicolon = text.indexOf(u';', i + 1);
-    if (semicolon < 0 || semicolon - i > 10)
+    // A name ends within a few characters: looking no further keeps a text full of bare "&"
+    // in linear time.
+    const qsizetype semicolon = text.mid(i + 1, kLongestName + 1).indexOf(u';');
+    if (semicolon < 0)
         return 0;
-    const QStringView name = text.mid(i + 1, semicolon - i - 1);
+    const QStringView name = text.mid(i + 1, semicolon);
     for (const NamedEntity &entity : kEntities) {
         if (name == QLatin1String(entity.name)) {
             out.append(QChar(entity.value));
-            return semicolon - i + 1;
+            return semicolon + 2;
         }
     }
     return 0;
