@@ -3,6 +3,8 @@
 #include "htmlentities.h"
 
 #include <QHash>
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -179,11 +181,24 @@ public:
         return -1;
     }
 
+    // Position in `open` of the innermost element with one of `tags`; -1 when there is none.
+    int innermost(std::initializer_list<Tag> tags)
+    {
+        for (int i = int(open.size()) - 1; i > 0; --i) {
+            if (std::find(tags.begin(), tags.end(), at(open[i]).tag) != tags.end())
+                return i;
+        }
+        return -1;
+    }
+
     void closeFrom(int position)
     {
         if (position > 0)
             open.resize(position);
     }
+
+    // Closes everything inside the element at `position`.
+    void closeAbove(int position) { open.resize(position + 1); }
 
     static bool isScopeBoundary(Tag tag) { return tag == Tag::Table || tag == Tag::Cell || tag == Tag::Caption; }
 
@@ -209,21 +224,27 @@ public:
             closeFrom(find([](const auto &n) { return n.tag == Tag::Dt || n.tag == Tag::Dd; },
                 [](const auto &n) { return n.tag == Tag::Dl || isScopeBoundary(n.tag); }));
             break;
-        case Tag::Tr:
-            closeFrom(find([](const auto &n) { return n.tag == Tag::Tr || n.tag == Tag::Cell; },
-                [](const auto &n) { return n.tag == Tag::Table; }));
-            break;
+        // Table parts imply the end tags HTML lets a table leave out: a cell start closes the
+        // open cell, a row start the open row, a section start the open section, each with
+        // whatever is open inside it; a cell outside any row opens one.
         case Tag::Cell:
-            closeFrom(find([](const auto &n) { return n.tag == Tag::Cell; },
-                [](const auto &n) { return n.tag == Tag::Tr || n.tag == Tag::Table; }));
+            if (const int pos = innermost({Tag::Tr, Tag::Section, Tag::Table}); pos > 0) {
+                closeAbove(pos);
+                if (at(open[pos]).tag != Tag::Tr)
+                    startTag(QStringLiteral("tr"), {}, false);
+            }
+            break;
+        case Tag::Tr:
+            if (const int pos = innermost({Tag::Tr, Tag::Section, Tag::Table}); pos > 0)
+                at(open[pos]).tag == Tag::Tr ? closeFrom(pos) : closeAbove(pos);
             break;
         case Tag::Section:
+            if (const int pos = innermost({Tag::Section, Tag::Table}); pos > 0)
+                at(open[pos]).tag == Tag::Section ? closeFrom(pos) : closeAbove(pos);
+            break;
         case Tag::Caption:
-            closeFrom(find(
-                [](const auto &n) {
-                    return n.tag == Tag::Section || n.tag == Tag::Tr || n.tag == Tag::Cell || n.tag == Tag::Caption;
-                },
-                [](const auto &n) { return n.tag == Tag::Table; }));
+            if (const int pos = innermost({Tag::Table}); pos > 0)
+                closeAbove(pos);
             break;
         case Tag::Heading:
             if (topTag() == Tag::Heading)
