@@ -37,6 +37,12 @@ void MarkdownWriter::blocks(int parent)
 void MarkdownWriter::block(int index)
 {
     const HtmlTree::Node &n = node(index);
+    const bool container = n.tag == Tag::Ul || n.tag == Tag::Ol || n.tag == Tag::Li || n.tag == Tag::Blockquote;
+    if (container && nestedTooDeep()) {
+        blocks(index);
+        flushInline();
+        return;
+    }
     switch (n.tag) {
     case Tag::Heading:
         heading(index);
@@ -159,6 +165,10 @@ void MarkdownWriter::list(int index)
         if (!first)
             m_gap = Gap::Line;
         first = false;
+        if ((n.tag == Tag::Ul || n.tag == Tag::Ol) && nestedTooDeep()) {
+            block(c);
+            continue;
+        }
         if (n.tag == Tag::Ul || n.tag == Tag::Ol) {
             // A list placed directly in a list belongs to the item before it.
             const QString saved = m_prefix;

@@ -37,6 +37,10 @@ private:
     int m_items = 0;
 
     const HtmlTree::Node &node(int index) const { return m_tree.node(index); }
+    // Lists and quotes deeper than this many prefix characters are written as plain blocks:
+    // every line repeats its prefix, so deep nesting would multiply the output.
+    static constexpr qsizetype kMaxPrefix = 24;
+    bool nestedTooDeep() const { return m_prefix.size() >= kMaxPrefix; }
 
     // blocks
     void blocks(int parent);
