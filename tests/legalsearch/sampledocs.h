@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QString>
+#include <functional>
 
 // Made-up law texts of a given size, shaped like the service's documents: chapters,
 // articles with bold numbers, emphasis and line breaks, lists and tables.
@@ -52,6 +53,106 @@ inline QString lawHtml(qsizetype utf8Bytes)
         html += u'\n';
     }
     html += QStringLiteral("</div>");
+    return html;
+}
+
+// Documents of about `utf8Bytes` bytes in the shapes whose cost must stay in proportion
+// to their size: the converter's worst cases next to ordinary text.
+enum class Shape { LawText, Blocks, Table, SpannedTable, RaggedTable, BareAmpersands, DeepNesting };
+
+inline const char *shapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::LawText:
+        return "law-like text";
+    case Shape::Blocks:
+        return "<p>/<li>/<br>-heavy";
+    case Shape::Table:
+        return "table without spans";
+    case Shape::SpannedTable:
+        return "tables with colspan=64 rows";
+    case Shape::RaggedTable:
+        return "table: one wide row, then narrow rows";
+    case Shape::BareAmpersands:
+        return "bare &";
+    case Shape::DeepNesting:
+        return "deep nesting";
+    }
+    return "";
+}
+
+inline QString shapeHtml(Shape shape, qsizetype utf8Bytes)
+{
+    QRandomGenerator random(7);
+    QString html;
+    qsizetype bytes = 0;
+    const auto add = [&](const QString &piece) {
+        html += piece;
+        bytes += piece.toUtf8().size();
+    };
+    const auto fill = [&](const std::function<QString(int)> &piece) {
+        for (int n = 0; bytes < utf8Bytes; ++n)
+            add(piece(n));
+    };
+    switch (shape) {
+    case Shape::LawText: {
+        // lawHtml counts every character as three bytes; ask for enough to reach the size.
+        const QString law = lawHtml(utf8Bytes);
+        return lawHtml(utf8Bytes * utf8Bytes / law.toUtf8().size());
+    }
+    case Shape::Blocks:
+        fill([&](int n) {
+            return QStringLiteral("<p>第%1条 %2</p><ul><li>%3<li>%4</ul>%5<br>%6<br>")
+                .arg(n)
+                .arg(sentence(random, 8), sentence(random, 6), sentence(random, 6), sentence(random, 5),
+                    sentence(random, 5));
+        });
+        break;
+    case Shape::Table:
+        // End tags of rows and cells left out, as HTML allows.
+        add(QStringLiteral("<table><tr><th>项目<th>金额<th>说明<th>备注"));
+        fill([&](int n) {
+            return QStringLiteral("<tr><td>%1<td>%2<td>%3<td>%4")
+                .arg(sentence(random, 4))
+                .arg(n)
+                .arg(sentence(random, 6), sentence(random, 3));
+        });
+        add(QStringLiteral("</table>"));
+        break;
+    case Shape::SpannedTable:
+        // Titled tables whose title row spans far more columns than the table has.
+        fill([&](int n) {
+            QString table = QStringLiteral("<table><tr><td colspan=64>表%1</td></tr>").arg(n);
+            for (int row = 0; row < 10; ++row)
+                table += QStringLiteral("<tr><td>%1<td>%2<td colspan=64>%3")
+                             .arg(sentence(random, 3))
+                             .arg(row)
+                             .arg(sentence(random, 4));
+            return table + QStringLiteral("</table>");
+        });
+        break;
+    case Shape::RaggedTable:
+        // A first row of many cells, then rows of one cell each.
+        add(QStringLiteral("<table><tr>"));
+        for (qsizetype cell = 0; cell < utf8Bytes / 40; ++cell)
+            add(QStringLiteral("<td>%1").arg(cell));
+        fill([](int n) { return QStringLiteral("<tr><td>%1").arg(n); });
+        add(QStringLiteral("</table>"));
+        break;
+    case Shape::BareAmpersands:
+        fill([&](int n) {
+            return n % 2 ? QStringLiteral("&&&&&&&&&&&&&&&&&&&&") : QStringLiteral("甲&乙 & 丙&amp丁&#x4E2D");
+        });
+        break;
+    case Shape::DeepNesting:
+        fill([&](int n) {
+            QString nested;
+            for (int depth = 0; depth < 300; ++depth)
+                nested += QStringLiteral("<blockquote><ul><li><div><b><i>%1").arg(depth % 10);
+            return nested + QStringLiteral("<p>%1</p>").arg(n).repeated(50);
+        });
+        break;
+    }
     return html;
 }
 
