@@ -1,13 +1,68 @@
 #include "imagethumbnail.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
+#include <QPromise>
 #include <QQuickWindow>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
 const QString kPlaceholder = QStringLiteral(":/qt/qml/Tallyra/Forensics/assets/notimg.png");
+
+// The most a decode of a picture of this size holds: JPEG decodes straight to an eighth of
+// each side when asked for a smaller picture; other formats hold the whole picture (PNG's
+// scaled reading, for one, expands it to four bytes a pixel first).
+qint64 decodeBytes(const QByteArray &format, const QSize &natural)
+{
+    qint64 width = natural.width();
+    qint64 height = natural.height();
+    if (format == "jpeg" || format == "jpg") {
+        width = (width + 7) / 8;
+        height = (height + 7) / 8;
+    }
+    return width * height * 4;
+}
+
+// Runs on a pool thread: touches nothing but its arguments.
+ImageThumbnail::Decoded decodeThumbnail(const QString &img, const QString &path, const QSize &box, qreal ratio)
+{
+    QImage image;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        image = readScaledImage(reader, box);
+    } else if (std::optional<QByteArray> bytes = decodeImageText(img)) {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        image = readScaledImage(reader, box);
+    }
+    ImageThumbnail::Decoded out;
+    out.placeholder = image.isNull();
+    if (out.placeholder) {
+        QImageReader reader(kPlaceholder);
+        image = readScaledImage(reader, box);
+    }
+    image.setDevicePixelRatio(ratio);
+    out.image = std::move(image);
+    return out;
+}
+
+QFuture<ImageThumbnail::Decoded> decodeOnPool(QString img, QString path, QSize box, qreal ratio)
+{
+    auto promise = std::make_shared<QPromise<ImageThumbnail::Decoded>>();
+    QFuture<ImageThumbnail::Decoded> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, img = std::move(img), path = std::move(path), box, ratio] {
+        promise->addResult(decodeThumbnail(img, path, box, ratio));
+        promise->finish();
+    });
+    return future;
+}
 
 } // namespace
 
@@ -34,7 +89,9 @@ QImage readScaledImage(QImageReader &reader, const QSize &box)
 {
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
-    const bool oversized = natural.isValid() && (natural.width() > box.width() || natural.height() > box.height());
+    if (!natural.isValid() || decodeBytes(reader.format(), natural) > kMaxThumbnailDecodeBytes)
+        return {};
+    const bool oversized = natural.width() > box.width() || natural.height() > box.height();
     if (oversized)
         reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
     QImage image = reader.read();
@@ -48,6 +105,9 @@ ImageThumbnail::ImageThumbnail(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
 }
+
+// A decode still running ends on its own; its watcher, a child, goes with the item.
+ImageThumbnail::~ImageThumbnail() = default;
 
 void ImageThumbnail::setImg(const QString &img)
 {
@@ -88,28 +148,27 @@ void ImageThumbnail::updatePolish()
         return;
     m_stale = false;
     m_decodedFor = box;
+    delete m_pending; // its result, should it still come, is no longer wanted
+    m_pending = nullptr;
     if (box.isEmpty()) {
         m_image = {};
         return;
     }
 
-    QImage image;
-    if (!m_path.isEmpty()) {
-        QImageReader reader(m_path);
-        image = readScaledImage(reader, box);
-    } else if (std::optional<QByteArray> bytes = decodeImageText(m_img)) {
-        QBuffer buffer(&*bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        image = readScaledImage(reader, box);
-    }
-    m_placeholderShown = image.isNull();
-    if (m_placeholderShown) {
-        QImageReader reader(kPlaceholder);
-        image = readScaledImage(reader, box);
-    }
-    image.setDevicePixelRatio(ratio);
-    m_image = std::move(image);
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    m_pending = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        m_pending = nullptr;
+        watcher->deleteLater();
+        show(watcher->result());
+    });
+    watcher->setFuture(decodeOnPool(m_img, m_path, box, ratio));
+}
+
+void ImageThumbnail::show(Decoded result)
+{
+    m_placeholderShown = result.placeholder;
+    m_image = std::move(result.image);
     Q_EMIT decoded();
     update();
 }

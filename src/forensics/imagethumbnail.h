@@ -10,19 +10,27 @@
 #include <optional>
 
 class QImageReader;
+template<typename T> class QFutureWatcher;
 
 // The bytes of a picture sent as text: bare Base64, or a data URI ("data:image/...") with
 // its Base64 after ";base64,". Nothing for empty text, a data URI without Base64 content
 // or text that is not Base64.
 std::optional<QByteArray> decodeImageText(const QString &img);
 
+// No picture is decoded whose decode would hold more than this: width x height x 4 bytes, or
+// an eighth of each side for JPEG, which decodes at a reduced size. A picture from elsewhere
+// may describe far more pixels than its bytes suggest.
+constexpr qint64 kMaxThumbnailDecodeBytes = 64 * 1024 * 1024;
+
 // Reads a picture scaled down to fit box (proportions kept; smaller pictures keep their size).
-// Formats that can decode at a smaller size do so, so a large picture is never held whole.
+// The size comes from the header first: a picture without one, or beyond the bound above,
+// reads as null. Formats that can decode at a smaller size do so.
 QImage readScaledImage(QImageReader &reader, const QSize &box);
 
 // A picture decoded at the size it is shown, never kept at full resolution. It shows the
-// picture from img (Base64 text) or, when path is set, from that file; empty, undecodable or
-// non-picture input shows the placeholder "assets/notimg.png".
+// picture from img (Base64 text) or, when path is set, from that file; empty, undecodable,
+// oversized or non-picture input shows the placeholder "assets/notimg.png". Decoding runs on
+// the thread pool; the newest request's result is shown when it arrives.
 class ImageThumbnail : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -33,6 +41,7 @@ class ImageThumbnail : public QQuickPaintedItem
     Q_PROPERTY(QSize decodedSize READ decodedSize NOTIFY decoded)
 public:
     explicit ImageThumbnail(QQuickItem *parent = nullptr);
+    ~ImageThumbnail() override;
 
     QString img() const { return m_img; }
     void setImg(const QString &img);
@@ -42,6 +51,12 @@ public:
     QSize decodedSize() const { return m_image.size(); }
 
     void paint(QPainter *painter) override;
+
+    // One decode's outcome.
+    struct Decoded {
+        QImage image;
+        bool placeholder = true;
+    };
 
 Q_SIGNALS:
     void imgChanged();
@@ -54,6 +69,7 @@ protected:
 
 private:
     void invalidate();
+    void show(Decoded result);
 
     QString m_img;
     QString m_path;
@@ -61,4 +77,6 @@ private:
     QSize m_decodedFor;
     bool m_placeholderShown = false;
     bool m_stale = true;
+    // The decode in flight; a newer one replaces it and the older result is dropped.
+    QFutureWatcher<Decoded> *m_pending = nullptr;
 };

@@ -7,15 +7,19 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 namespace {
 
-QByteArray encoded(const QSize &size, const char *format)
+QByteArray encoded(const QSize &size, const char *format, QImage::Format pixels = QImage::Format_RGB32)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::yellow);
+    QImage image(size, pixels);
+    image.fill(Qt::color0);
+    if (pixels == QImage::Format_RGB32) {
+        image.fill(Qt::darkCyan);
+        QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::yellow);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -39,7 +43,7 @@ class TestImageThumbnail : public QObject
         QSignalSpy decoded(thumb, &ImageThumbnail::decoded);
         thumb->setImg(img);
         thumb->setPath(path);
-        if (!decoded.wait(2000))
+        if (!decoded.wait(20000))
             return nullptr;
         return thumb;
     }
@@ -100,6 +104,15 @@ private Q_SLOTS:
         QTest::newRow("invalid") << "%%%" << true << QSize();
         QTest::newRow("not a picture") << "aGVsbG8=" << true << QSize();
         QTest::newRow("truncated picture") << big.left(big.size() / 2) << true << QSize();
+        // A picture is never decoded whole when that would take more than 64 MiB: 4 KB of PNG
+        // can describe 5700 x 5700 pixels (124 MiB at four bytes each).
+        const QByteArray tiny = encoded(QSize(5700, 5700), "PNG", QImage::Format_Mono);
+        QVERIFY(tiny.size() < 8 * 1024);
+        QTest::newRow("5700 x 5700 PNG of 4 KB") << QString::fromLatin1(tiny.toBase64()) << true << QSize();
+        // JPEG decodes at an eighth of its size, so a 27-megapixel photo stays within the bound.
+        QTest::newRow("27-megapixel JPEG")
+            << QString::fromLatin1(encoded(QSize(6000, 4500), "JPEG", QImage::Format_Grayscale8).toBase64()) << false
+            << QSize(100, 75);
     }
 
     void thumbnail()
@@ -140,6 +153,47 @@ private Q_SLOTS:
         QVERIFY(thumb);
         QVERIFY(thumb->placeholderShown());
         delete thumb;
+    }
+
+    void decodingLeavesTheEventLoop()
+    {
+        // Laying the item out starts the decode; its result arrives later, through the event loop.
+        const QString big = QString::fromLatin1(encoded(QSize(2400, 1200), "PNG").toBase64());
+        auto *thumb = new ImageThumbnail(m_window->contentItem());
+        thumb->setSize(QSizeF(100, 100));
+        QSignalSpy decoded(thumb, &ImageThumbnail::decoded);
+        thumb->setImg(big);
+        m_window->grabWindow();
+        QCOMPARE(decoded.count(), 0);
+        QVERIFY(decoded.wait(20000));
+        QVERIFY(!thumb->placeholderShown());
+        delete thumb;
+    }
+
+    void itemGoneBeforeItsDecodeEnds_data()
+    {
+        QTest::addColumn<bool>("replaced"); // a newer picture replaces the one being decoded
+        QTest::newRow("item deleted") << false;
+        QTest::newRow("picture replaced, then item deleted") << true;
+    }
+
+    void itemGoneBeforeItsDecodeEnds()
+    {
+        QFETCH(bool, replaced);
+        const QString big = QString::fromLatin1(encoded(QSize(3000, 3000), "PNG").toBase64());
+        auto *thumb = new ImageThumbnail(m_window->contentItem());
+        thumb->setSize(QSizeF(100, 100));
+        thumb->setImg(big);
+        m_window->grabWindow();
+        if (replaced) {
+            thumb->setImg(QString::fromLatin1(encoded(QSize(40, 30), "PNG").toBase64()));
+            m_window->grabWindow();
+        }
+        delete thumb;
+        // The decodes run to their end and their results go nowhere.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void readerDecodesAtTheRequestedSize()
