@@ -61,8 +61,10 @@ void CloudService::registerRoutes(Routes &routes)
         {"/cloud-service/ocr/no-layout", QStringLiteral("文字识别OCR")},
         {"/cloud-service/text-compare/no-layout", QStringLiteral("文本比对")},
     };
-    for (const auto &[path, name] : tools) {
-        routes.get(path, [this, name](const httplib::Request &req, httplib::Response &res) {
+    for (const auto &tool : tools) {
+        // A named copy: clang before 16 cannot capture a structured binding.
+        const QString name = tool.second;
+        routes.get(tool.first, [this, name](const httplib::Request &req, httplib::Response &res) {
             webTool(name, req, res);
         });
     }
