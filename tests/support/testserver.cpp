@@ -175,7 +175,9 @@ void TestServer::onReadyRead(QTcpSocket *socket)
         m_requests.append(request);
         Q_EMIT requestReceived(request);
         respond(socket, request);
-        if (c->buffer.isEmpty())
+        // A dropped reply aborts the socket, whose disconnection deletes its connection.
+        c = m_connections.value(socket);
+        if (!c || c->buffer.isEmpty())
             return;
     }
 }
