@@ -23,7 +23,8 @@ QString withTokens(QString html, QStringList &tokens)
     return out;
 }
 
-// A document of random markup around tokens, with end tags left out or out of place.
+// A document of random markup around tokens, with end tags left out or out of place, and
+// characters that mean something to Markdown or to the converter itself.
 QString randomDocument(quint32 seed)
 {
     static const QStringList pieces {"<p>", "</p>", "<div>", "</div>", "<br>", "<b>", "</b>", "<i>", "</i>", "<s>",
@@ -31,7 +32,8 @@ QString randomDocument(quint32 seed)
         "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>", "<dl>", "<dt>", "<dd>", "</dl>", "<blockquote>",
         "</blockquote>", "<pre>", "</pre>", "<hr>", "<table>", "</table>", "<caption>", "<thead>", "<tbody>", "<tfoot>",
         "</tbody>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "<td colspan=9>", "<span>", "</span>", "<font>",
-        "<center>", "<input type=checkbox>", "&amp;", "&", " < ", ">", " ", "\n"};
+        "<center>", "<input type=checkbox>", "&amp;", "&", " < ", ">", " ", "\n", "\uE000", "\uE001", "\uE006",
+        "<a href=\"\uE001\uE000x\">", "<em>", "</em>", "`", "**", "|"};
     QRandomGenerator random(seed);
     QString html;
     for (int n = 0; n < 300; ++n)
