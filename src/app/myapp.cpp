@@ -1,5 +1,6 @@
 #include "myapp.h"
 
+#include "accessibletext.h"
 #include "appfonts.h"
 #include "deployment.h"
 #include "localization.h"
@@ -45,6 +46,7 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
         qWarning("The icon font could not be loaded from %s", qPrintable(AppFonts::kIconFontFile));
     AppFonts::applyCjkFallbacks();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installAccessibleText();
 }
 
 QString MyApp::configure(QGuiApplication &app)
