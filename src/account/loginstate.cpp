@@ -5,14 +5,31 @@
 #include "navigator.h"
 #include "preferences.h"
 
+#include <QPointer>
+
 namespace {
 const QString kNoticeTitle = QStringLiteral("提示");
 }
 
 void LoginState::_loginSubmit(const QString &name, const QString &password)
 {
-    // Runs to its end on its own; it does not touch this object.
-    submit(name, password);
+    if (m_busy)
+        return;
+    setBusy(true);
+    // The sequence runs to its end on its own; busy is cleared however it ends.
+    QPointer<LoginState> self(this);
+    submit(name, password).then([self] {
+        if (self)
+            self->setBusy(false);
+    });
+}
+
+void LoginState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
 }
 
 QCoro::Task<> LoginState::submit(QString name, QString password)

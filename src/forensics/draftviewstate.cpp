@@ -6,6 +6,8 @@
 #include <feedback.h>
 #include <preferences.h>
 
+#include <QPointer>
+
 DraftViewState::DraftViewState(QObject *parent)
     : QObject(parent)
     , m_model(DraftDataModel::instance())
@@ -46,8 +48,23 @@ void DraftViewState::followModel()
 
 void DraftViewState::submit(const QString &statement)
 {
+    if (m_busy)
+        return;
+    setBusy(true);
     // The values travel with the sequence: the screen may close before it ends.
-    submitSequence(m_item.draftid, statement, m_dirtyItems);
+    QPointer<DraftViewState> self(this);
+    submitSequence(m_item.draftid, statement, m_dirtyItems).then([self] {
+        if (self)
+            self->setBusy(false);
+    });
+}
+
+void DraftViewState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
 }
 
 QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statement, QList<NewImageItem> items)

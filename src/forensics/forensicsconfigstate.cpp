@@ -30,7 +30,22 @@ void ForensicsConfigState::resolvedState()
 
 void ForensicsConfigState::confirm(const QString &host, const QString &user, const QString &password)
 {
-    confirmSequence(host, user, password);
+    if (m_busy)
+        return;
+    setBusy(true);
+    QPointer<ForensicsConfigState> self(this);
+    confirmSequence(host, user, password).then([self] {
+        if (self)
+            self->setBusy(false);
+    });
+}
+
+void ForensicsConfigState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
 }
 
 QCoro::Task<> ForensicsConfigState::confirmSequence(QString host, QString user, QString password)

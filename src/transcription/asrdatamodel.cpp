@@ -42,6 +42,28 @@ AsrDataModel *&sharedInstance()
 
 } // namespace
 
+// Counts one upload as under way for as long as it lives.
+class UploadCount
+{
+public:
+    explicit UploadCount(AsrDataModel *model)
+        : m_model(model)
+    {
+        if (++m_model->m_uploads == 1)
+            Q_EMIT m_model->uploadingChanged();
+    }
+    ~UploadCount()
+    {
+        if (m_model && --m_model->m_uploads == 0)
+            Q_EMIT m_model->uploadingChanged();
+    }
+    UploadCount(const UploadCount &) = delete;
+    UploadCount &operator=(const UploadCount &) = delete;
+
+private:
+    QPointer<AsrDataModel> m_model;
+};
+
 AsrDataModel::AsrDataModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -195,6 +217,7 @@ QCoro::Task<> AsrDataModel::getList(qint64 state)
 
 QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
 {
+    const UploadCount underWay(this);
     QPointer<AsrDataModel> self(this);
     const QString token = co_await m_services.token();
     if (!self || token.isEmpty())

@@ -1,5 +1,6 @@
 #include "uploadvoicestate.h"
 
+#include "asrdatamodel.h"
 #include "feedback.h"
 
 #include <QFileInfo>
@@ -41,5 +42,31 @@ bool UploadVoiceState::confirm()
         Feedback::instance()->showAlert(kErrorTitle, QStringLiteral("请选择音频文件"));
         return false;
     }
+    return true;
+}
+
+void UploadVoiceState::setModel(AsrDataModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model)
+        connect(m_model, &AsrDataModel::uploadingChanged, this, &UploadVoiceState::busyChanged);
+    Q_EMIT modelChanged();
+    Q_EMIT busyChanged();
+}
+
+bool UploadVoiceState::busy() const
+{
+    return m_model && m_model->uploading();
+}
+
+bool UploadVoiceState::upload()
+{
+    if (!m_model || busy() || !confirm())
+        return false;
+    m_model->uploadFile(m_filePath);
     return true;
 }
