@@ -22,5 +22,6 @@ Page {
     }
 
     SplashState { id: state }
-    Component.onCompleted: state.jump()
+    // The half second counts from the first frame that shows this screen.
+    Component.onCompleted: state.jumpWhenShown(root.Window.window)
 }

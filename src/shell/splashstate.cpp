@@ -5,6 +5,7 @@
 #include "preferences.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 
 SplashState::~SplashState()
 {
@@ -23,6 +24,17 @@ void SplashState::jump()
                 Navigator::instance()->push(route);
         });
     }, kDelayMs);
+}
+
+void SplashState::jumpWhenShown(QQuickWindow *window)
+{
+    if (!window) {
+        jump();
+        return;
+    }
+    // frameSwapped comes from the render thread; the pause starts on this one.
+    connect(window, &QQuickWindow::frameSwapped, this, &SplashState::jump,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 QCoro::Task<QString> SplashState::startRoute(Preferences *preferences)

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +20,11 @@ public:
     using QObject::QObject;
     ~SplashState() override;
 
+    // Starts the pause; the decision follows when it ends.
     Q_INVOKABLE void jump();
+    // Runs jump() once window has shown its next frame: the pause counts from the first frame
+    // the user sees, not from the moment the screen was made.
+    Q_INVOKABLE void jumpWhenShown(QQuickWindow *window);
 
     // "/home" when both the stored user name and token are non-empty, else "/login";
     // empty when the store cannot be read (the splash screen then stays).
