@@ -8,15 +8,29 @@
 class QQmlEngine;
 class QJSEngine;
 
-// A theme definition: Material light or dark with the body and display text colour.
+// A theme definition: Material light or dark with the body and display text colour, and the
+// few colours the screens pick themselves, each chosen to read at 4.5:1 or better on the
+// theme's backgrounds (page, card, dialog).
 struct ThemeData {
     Q_GADGET
     QML_VALUE_TYPE(themeData)
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     Q_PROPERTY(QColor textColor MEMBER textColor CONSTANT)
+    // Dimmed text: hints, secondary lines, the "grey" of the screens.
+    Q_PROPERTY(QColor secondaryTextColor MEMBER secondaryTextColor CONSTANT)
+    // The accent: focused fields, text buttons, blue text.
+    Q_PROPERTY(QColor accentColor MEMBER accentColor CONSTANT)
+    // The "red" of warnings and failed states.
+    Q_PROPERTY(QColor redTextColor MEMBER redTextColor CONSTANT)
+    // The blue behind white button text (the same in both themes).
+    Q_PROPERTY(QColor buttonColor MEMBER buttonColor CONSTANT)
 public:
     bool dark = false;
     QColor textColor;
+    QColor secondaryTextColor;
+    QColor accentColor;
+    QColor redTextColor;
+    QColor buttonColor;
     bool operator==(const ThemeData &) const = default;
 };
 
