@@ -54,12 +54,20 @@ Page {
             objectName: "loginButton"
             width: 300
             text: "登     录"
-            Material.background: Material.Blue
+            enabled: !state.busy
+            Material.background: ThemeModel.themeData.buttonColor
             Material.foreground: "white"
             Accessible.name: "登录"
             onClicked: root.submit()
             Keys.onReturnPressed: root.submit()
             Keys.onEnterPressed: root.submit()
+            ButtonBusyIndicator {
+                objectName: "loginBusy"
+                visible: state.busy
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
         Item { width: 1; height: 30 }
         Label {

@@ -21,7 +21,7 @@ ApplicationWindow {
 
     Material.theme: ThemeModel.themeData.dark ? Material.Dark : Material.Light
     Material.foreground: ThemeModel.themeData.textColor
-    Material.accent: Material.Blue
+    Material.accent: ThemeModel.themeData.accentColor
     Material.primary: Material.Blue
 
     // Route name -> screen, in table order. Every navigation by name resolves here.

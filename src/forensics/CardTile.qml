@@ -14,6 +14,8 @@ Pane {
 
     ItemDelegate {
         width: card.availableWidth
+        // The card is a focus scope: the row takes the focus the list gives the card.
+        focus: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: card.name
         contentItem: Item {

@@ -28,6 +28,7 @@ Row {
             y: row.cellPadding
             width: parent.width - 2 * row.cellPadding
             text: row.label
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
     }

@@ -21,9 +21,14 @@ Page {
         anchors.fill: parent
         anchors.topMargin: 4
         anchors.bottomMargin: 4
+        // The first row is the screen's first useful control.
+        focus: true
+        keyNavigationEnabled: true
         clip: true
         spacing: 4
         model: drafts
+        Accessible.role: Accessible.List
+        Accessible.name: "底稿"
         ScrollBar.vertical: ScrollBar {}
 
         delegate: CardTile {
@@ -34,6 +39,7 @@ Page {
             objectName: "draftRow" + index
             width: ListView.view.width - 8
             x: 4
+            focus: ListView.isCurrentItem
             name: draftname
             onClicked: {
                 DraftDataModel.setCurrentDraftItem(draft)

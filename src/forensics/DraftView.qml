@@ -35,12 +35,21 @@ Page {
             height: 32
             text: "提交"
             highlighted: true
+            enabled: !viewState.busy
             // The same blue in both themes keeps the white text readable.
-            Material.accent: Material.color(Material.Blue)
+            Material.accent: ThemeModel.themeData.buttonColor
             Accessible.name: text
             onClicked: viewState.submit(statementField.text)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+            rightPadding: viewState.busy ? 40 : 16
+            ButtonBusyIndicator {
+                objectName: "submitBusy"
+                visible: viewState.busy
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
 
@@ -92,6 +101,8 @@ Page {
                         label: "事实陈述"
                         ScrollView {
                             id: statementScroll
+                            // The statement is the screen's first useful control.
+                            focus: true
                             width: parent.width
                             // 4 lines high at least, 8 at most; longer text scrolls.
                             height: Math.min(Math.max(statementField.implicitHeight, statementField.linesHeight(4)),
@@ -99,6 +110,7 @@ Page {
                             TextArea {
                                 id: statementField
                                 objectName: "statementField"
+                                focus: true
                                 wrapMode: TextArea.Wrap
                                 textFormat: TextArea.PlainText
                                 selectByMouse: true

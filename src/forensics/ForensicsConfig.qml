@@ -21,12 +21,22 @@ Page {
             hostField.text = host
             userField.text = user
             passwordField.text = password
+            root.focusFirstEmptyField()
         }
     }
     Component.onCompleted: configState.resolvedState()
 
     function confirm() {
         configState.confirm(hostField.text, userField.text, passwordField.text)
+    }
+
+    // The keyboard starts where there is something to fill in; with everything filled, at "确定".
+    function focusFirstEmptyField() {
+        const empty = [hostField, userField, passwordField].find((field) => field.length === 0)
+        if (empty)
+            empty.focus = true
+        else
+            confirmButton.focus = true
     }
 
     Flickable {
@@ -47,9 +57,12 @@ Page {
                 wrapMode: Text.Wrap
                 textFormat: Text.StyledText
                 color: ThemeModel.themeName === "dark" ? "white" : "black"
+                // The theme's red: plain red reads under 4.5:1 on either background.
                 text: "<b>移动取证</b> 是<b> 内网 </b>应用功能，需要连接到<b> Quenvar </b>移动取证模块"
-                      + "<font color=\"red\">（需单独部署）</font>"
+                      + "<font color=\"" + ThemeModel.themeData.redTextColor + "\">（需单独部署）</font>"
                       + "，然后将移动端照片/图片提交到审计信息平台，完成证据提交移动提交功能"
+                // A screen reader reads the words, not the markup.
+                Accessible.name: text.replace(/<[^>]*>/g, "")
             }
             Item { width: 1; height: 5 }
             LabeledTextField {
@@ -57,6 +70,8 @@ Page {
                 objectName: "hostField"
                 width: parent.width
                 label: "管理系统地址"
+                // Until the stored values are in, the first field is the first empty one.
+                focus: true
                 onAccepted: userField.forceActiveFocus()
             }
             Item { width: 1; height: 5 }
@@ -73,6 +88,7 @@ Page {
                 objectName: "passwordField"
                 width: parent.width
                 label: "登录密码"
+                accessibleName: "密码"
                 // Password echo also keeps the text from being copied or cut.
                 echoMode: TextInput.Password
                 passwordCharacter: "\u2022"
@@ -84,15 +100,25 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 20
                 Button {
+                    id: confirmButton
                     objectName: "confirmButton"
                     text: "确定"
                     highlighted: true
+                    enabled: !configState.busy
                     // The same blue in both themes keeps the white text readable.
-                    Material.accent: Material.color(Material.Blue)
+                    Material.accent: ThemeModel.themeData.buttonColor
                     Accessible.name: text
                     onClicked: root.confirm()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
+                    rightPadding: configState.busy ? 40 : 16
+                    ButtonBusyIndicator {
+                        objectName: "confirmBusy"
+                        visible: configState.busy
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
                 Button {
                     objectName: "cancelButton"

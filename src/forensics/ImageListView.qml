@@ -16,6 +16,22 @@ Item {
 
     implicitHeight: flow.implicitHeight
 
+    // Removes a picked image. When the keyboard removed it, the keyboard moves on to the next
+    // picked image's remove mark, or to the add tile after the last.
+    function removeImage(newIndex, byKeyboard) {
+        grid.removeImage(newIndex)
+        if (!byKeyboard)
+            return
+        for (let i = 0; i < tiles.count; ++i) {
+            const tile = tiles.itemAt(i)
+            if (tile && (tile.kind === ImageGridModel.AddTile
+                         || (tile.kind === ImageGridModel.NewImageTile && tile.newIndex === newIndex))) {
+                tile.focusControl()
+                return
+            }
+        }
+    }
+
     ImageGridModel {
         id: grid
         objectName: "imageGridModel"
@@ -27,6 +43,7 @@ Item {
         width: root.width
 
         Repeater {
+            id: tiles
             model: grid
             delegate: Item {
                 id: tile
@@ -41,6 +58,10 @@ Item {
                 width: 100 + 16
                 height: content.height + 16
 
+                function focusControl() {
+                    (kind === ImageGridModel.AddTile ? addButton : removeButton).forceActiveFocus(Qt.TabFocusReason)
+                }
+
                 Column {
                     id: content
                     x: 8
@@ -52,7 +73,9 @@ Item {
                         clip: true
                         text: tile.name
                         textFormat: Text.PlainText
-                        color: tile.kind === ImageGridModel.NewImageTile ? "#2196F3" : tile.Material.foreground
+                        // New pictures' names in the theme's blue.
+                        color: tile.kind === ImageGridModel.NewImageTile ? ThemeModel.themeData.accentColor
+                                                                         : tile.Material.foreground
                     }
                     Item {
                         width: 100
@@ -73,6 +96,7 @@ Item {
                             Accessible.name: tile.name
                         }
                         AbstractButton {
+                            id: addButton
                             objectName: "addImageButton"
                             visible: tile.kind === ImageGridModel.AddTile
                             anchors.fill: parent
@@ -93,6 +117,7 @@ Item {
                 }
 
                 AbstractButton {
+                    id: removeButton
                     objectName: "removeImageButton" + tile.newIndex
                     visible: tile.kind === ImageGridModel.NewImageTile
                     x: content.x + content.width - width - 2
@@ -108,14 +133,14 @@ Item {
                     }
                     contentItem: Text {
                         text: "X"
-                        color: "red"
+                        color: ThemeModel.themeData.redTextColor
                         font.bold: true
                         font.pixelSize: 13
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    onClicked: grid.removeImage(tile.newIndex)
+                    onClicked: root.removeImage(tile.newIndex, activeFocus && focusReason !== Qt.MouseFocusReason)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                 }

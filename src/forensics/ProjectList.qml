@@ -33,10 +33,17 @@ Page {
         anchors.fill: parent
         anchors.topMargin: 4
         anchors.bottomMargin: 4
-        visible: count > 0
+        // Shown even while empty, so that it holds the keyboard until the first row arrives:
+        // the first row is the screen's first useful control.
+        focus: true
+        keyNavigationEnabled: true
         clip: true
         spacing: 4
         model: DraftDataModel.projects
+        // A new list starts with no current row; the keyboard starts on its first.
+        onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+        Accessible.role: Accessible.List
+        Accessible.name: "审计项目"
         ScrollBar.vertical: ScrollBar {}
 
         delegate: CardTile {
@@ -48,6 +55,7 @@ Page {
             objectName: "projectRow" + index
             width: ListView.view.width - 8
             x: 4
+            focus: ListView.isCurrentItem
             name: projectname + " [ " + draftCount + " ]"
             onClicked: {
                 if (draftCount > 0)
@@ -66,7 +74,8 @@ Page {
             Label {
                 id: countLabel
                 text: " [ " + draftCount + " ]"
-                color: "#FF5252"
+                // The theme's red accent: Material's red accent reads under 4.5:1.
+                color: ThemeModel.themeData.redTextColor
             }
         }
     }
@@ -79,8 +88,8 @@ Page {
         width: 56
         height: 56
         highlighted: true
-        // The same blue in both themes keeps the white text readable.
-        Material.accent: Material.color(Material.Blue)
+        // The same blue in both themes keeps the white icon readable.
+        Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
         contentItem: MaterialIcon { name: "autorenew"; color: "white" }
         onClicked: listState.reloadProjectList()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tallyra.Shell
 import Tallyra.Home
 
 // The About box: name, version, icon and copyright, with the licence page and "关闭".
@@ -15,6 +16,8 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
+
+    PopupAccessibleName { popup: about; value: AboutInfo.applicationName }
 
     ColumnLayout {
         spacing: 24
@@ -35,6 +38,7 @@ Dialog {
                 Label {
                     objectName: "aboutName"
                     text: AboutInfo.applicationName
+                    textFormat: Text.PlainText
                     font.pixelSize: 22
                 }
                 Label {
@@ -47,6 +51,7 @@ Dialog {
         Label {
             objectName: "aboutCopyright"
             text: AboutInfo.copyright
+            textFormat: Text.PlainText
         }
     }
 
@@ -62,7 +67,13 @@ Dialog {
             Keys.onEnterPressed: clicked()
             onClicked: about.licensesRequested()
         }
-        Component.onCompleted: standardButton(DialogButtonBox.Close).objectName = "aboutClose"
+        Component.onCompleted: {
+            const close = standardButton(DialogButtonBox.Close)
+            close.objectName = "aboutClose"
+            // Enter presses it, as Space does.
+            close.Keys.returnPressed.connect(() => close.clicked())
+            close.Keys.enterPressed.connect(() => close.clicked())
+        }
     }
     onOpened: buttons.standardButton(DialogButtonBox.Close).forceActiveFocus()
 }

@@ -34,7 +34,10 @@ PartnerPage {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "进入网页版"
             flat: true
-            Material.foreground: "#2196F3"
+            // The first useful control of the page.
+            focus: true
+            // Bright blue that still reads at 4.5:1 on the white page (Blue 800).
+            Material.foreground: "#1565C0"
             Accessible.name: text
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

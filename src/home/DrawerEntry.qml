@@ -26,6 +26,7 @@ ItemDelegate {
         }
         Label {
             text: entry.text
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             elide: Label.ElideRight
         }

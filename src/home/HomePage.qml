@@ -18,6 +18,8 @@ Page {
             Accessible.name: "打开菜单"
             contentItem: MaterialIcon { name: "menu"; color: "white" }
             onClicked: root.openDrawer()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
         }
     }
 
@@ -46,6 +48,8 @@ Page {
                 delegate: NavButton {
                     required property int index
                     objectName: "tool_" + index
+                    // The first tool is the screen's first useful control.
+                    focus: index === 0
                     width: grid.cellWidth
                     height: 125
                     onClicked: tools.activate(index)
@@ -61,8 +65,10 @@ Page {
         Label {
             anchors.centerIn: parent
             text: AboutInfo.copyright
+            textFormat: Text.PlainText
             font.pixelSize: 10
-            color: "grey"
+            // Grey that reads at 4.5:1 on the white strip (plain grey does not).
+            color: "#757575"
         }
     }
 

@@ -6,6 +6,8 @@ PartnerPage {
     id: page
     objectName: "microProgramPage"
     title: "Tallyra小程序"
+    // The page's only control is the way back.
+    StackView.onActivated: header.focusBack()
 
     Image {
         objectName: "microProgramImage"

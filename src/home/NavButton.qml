@@ -36,6 +36,7 @@ AbstractButton {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: control.title
+                textFormat: Text.PlainText
                 font.pixelSize: 14
             }
         }

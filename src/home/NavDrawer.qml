@@ -18,6 +18,8 @@ Drawer {
     height: parent ? parent.height : 0
     focus: true
 
+    PopupAccessibleName { popup: drawer; value: "菜单" }
+
     NavDrawerState {
         id: state
         onSignOutConfirmed: drawer.close()
@@ -54,10 +56,14 @@ Drawer {
                     Layout.fillWidth: true
                     contentItem: Label {
                         text: greeting.text
+                        // The name is a stored value: shown as it is.
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         verticalAlignment: Text.AlignVCenter
                     }
                     focusPolicy: Qt.StrongFocus
+                    // The keyboard starts at the top of the drawer.
+                    focus: true
                     Accessible.name: text
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()

@@ -19,5 +19,6 @@ Page {
         anchors.fill: parent
         // The page stays white in the dark theme; its texts keep the light theme's colours.
         Material.theme: Material.Light
+        Material.foreground: "black"
     }
 }

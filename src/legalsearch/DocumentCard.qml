@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Tallyra.Shell
 import Tallyra.LegalSearch
 
 // One document of a list: a card with the title and, right-aligned under it, unit and date.
@@ -45,7 +46,9 @@ Item {
                 Label {
                     objectName: "documentTitle"
                     width: parent.width
+                    // Remote values, shown as they are.
                     text: card.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -54,8 +57,9 @@ Item {
                     objectName: "documentSubtitle"
                     width: parent.width
                     text: card.unit + "  " + card.time
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
-                    color: card.Material.secondaryTextColor
+                    color: ThemeModel.themeData.secondaryTextColor
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideLeft
                     maximumLineCount: 1

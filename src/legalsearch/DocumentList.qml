@@ -39,6 +39,8 @@ Page {
     Component { id: webDetail; WebDocDetail {} }
 
     header: TitleBar {
+        // The search field is the screen's first useful control.
+        focus: true
         onBackRequested: screen.StackView.view.pop()
         titleContent: ListViewSearchBar {
             id: searchBar
@@ -60,7 +62,6 @@ Page {
         objectName: "documentList"
         anchors.fill: parent
         visible: count > 0
-        focus: true
         activeFocusOnTab: true
         clip: true
         model: screen.documents

@@ -35,8 +35,6 @@ Page {
         anchors.topMargin: 2
         visible: state.ready
         clip: true
-        focus: true
-        activeFocusOnTab: true
         contentWidth: width
         contentHeight: body.height
         boundsBehavior: Flickable.StopAtBounds
@@ -46,6 +44,7 @@ Page {
             contentY = Math.max(0, Math.min(y, contentHeight - height))
         }
 
+        // The keys the document leaves unused scroll the page.
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_Down: scrollTo(contentY + 40); break
@@ -59,28 +58,32 @@ Page {
             event.accepted = true
         }
 
-        TextEdit {
+        DocumentText {
             id: body
             objectName: "mdDocText"
+            // The document is the screen's first useful control.
+            focus: true
             width: flick.width
             padding: 16
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: true
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.RichText
+            title: screen.doc.title
+            onBackRequested: screen.StackView.view.pop()
             // Material's dark theme sets the foreground, not the palette's text colour.
             color: screen.Material.foreground
             selectionColor: screen.Material.accentColor
-            selectedTextColor: "white"
+            selectedTextColor: screen.Material.theme === Material.Dark ? "black" : "white"
             font.pixelSize: 15
             // Laying out a long document is the costly step: it is done once, at the final
             // width, rather than first at no width and then again.
             text: width > 0 ? state.rendered : ""
-            Accessible.role: Accessible.StaticText
-            Accessible.name: screen.doc.title
-            // Links are shown but do not react.
-            HoverHandler { cursorShape: Qt.IBeamCursor }
+            // The page follows the caret as the keyboard moves it.
+            onCursorRectangleChanged: {
+                if (activeFocus) {
+                    if (cursorRectangle.y < flick.contentY)
+                        flick.scrollTo(cursorRectangle.y)
+                    else if (cursorRectangle.y + cursorRectangle.height > flick.contentY + flick.height)
+                        flick.scrollTo(cursorRectangle.y + cursorRectangle.height - flick.height)
+                }
+            }
         }
     }
 }

@@ -28,8 +28,6 @@ Page {
         anchors.fill: parent
         anchors.topMargin: 4
         clip: true
-        focus: true
-        activeFocusOnTab: true
         contentWidth: width
         contentHeight: body.height
         boundsBehavior: Flickable.StopAtBounds
@@ -44,18 +42,16 @@ Page {
             event.accepted = true
         }
 
-        TextEdit {
+        DocumentText {
             id: body
             objectName: "webDocText"
+            // The document is the screen's first useful control.
+            focus: true
             width: flick.width
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.RichText
+            title: screen.doc.title
+            onBackRequested: screen.StackView.view.pop()
             color: Qt.rgba(0, 0, 0, 0.87)
             text: screen.doc.content
-            Accessible.role: Accessible.StaticText
-            Accessible.name: screen.doc.title
         }
     }
 }

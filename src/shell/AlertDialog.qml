@@ -17,6 +17,8 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)
 
+    PopupAccessibleName { popup: dialog; value: dialog.titleText || dialog.contentText }
+
     header: RowLayout {
         spacing: 0
         RoundImage {
@@ -32,6 +34,7 @@ Dialog {
         Label {
             objectName: "alertTitle"
             text: dialog.titleText
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 18
             Layout.leftMargin: dialog.image.toString() !== "" ? 10 : 24
@@ -57,6 +60,8 @@ Dialog {
             flat: true
             Accessible.name: "确定"
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
         }
     }
     onOpened: footer.contentChildren[0].forceActiveFocus()

@@ -15,6 +15,18 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
 
+    PopupAccessibleName { popup: dialog; value: dialog.title }
+
+    // Material draws a dialog's title bold; this one is of normal weight.
+    header: Label {
+        objectName: "confirmTitle"
+        text: dialog.title
+        padding: 24
+        bottomPadding: 0
+        font.pixelSize: 16
+        font.bold: false
+    }
+
     Label {
         objectName: "confirmContent"
         text: dialog.contentText
@@ -39,6 +51,8 @@ Dialog {
                 flat: true
                 Accessible.name: "确定"
                 onClicked: dialog.accept()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
             Button {
                 objectName: "confirmCancel"
@@ -46,6 +60,8 @@ Dialog {
                 flat: true
                 Accessible.name: "取消"
                 onClicked: dialog.reject()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
         }
     }

@@ -1,19 +1,24 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Tallyra.Shell
 
 // A one-line field whose label lies in the field while it is empty and floats above it once
 // the field has focus or text. The right-button menu offers copy and cut only for shown text.
 TextField {
     id: field
     property string label
+    // What a screen reader calls the field. A password field is named from this property:
+    // Qt hides Accessible.name on password fields (see accessibletext.h).
+    property string accessibleName: label
     readonly property bool floated: activeFocus || length > 0
     readonly property bool textShown: echoMode === TextInput.Normal
 
     topPadding: 26
     placeholderText: floated ? "" : label
+    placeholderTextColor: ThemeModel.themeData.secondaryTextColor
     selectByMouse: true
-    Accessible.name: label
+    Accessible.name: accessibleName
 
     Label {
         objectName: field.objectName + "Label"
@@ -22,7 +27,7 @@ TextField {
         x: field.leftPadding
         y: 4
         font.pixelSize: 12
-        color: field.activeFocus ? field.Material.accentColor : field.Material.hintTextColor
+        color: field.activeFocus ? field.Material.accentColor : ThemeModel.themeData.secondaryTextColor
     }
 
     TapHandler {

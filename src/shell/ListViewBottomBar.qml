@@ -17,6 +17,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 16)
         text: bottomBar.text
+        textFormat: Text.PlainText
         font.pixelSize: 14
         maximumLineCount: 1
         elide: Text.ElideRight

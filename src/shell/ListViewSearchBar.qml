@@ -26,6 +26,8 @@ Item {
         TextField {
             id: field
             objectName: "searchField"
+            // The screen's first useful control.
+            focus: true
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             placeholderText: bar.hint
@@ -44,7 +46,8 @@ Item {
                 implicitWidth: 120
                 implicitHeight: 34
                 radius: 5
-                color: bar.Material.theme === Material.Dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.04)
+                // Dark enough under the white text and hint to read at 4.5:1 on the bar's blue.
+                color: Qt.rgba(0, 0, 0, 0.25)
                 border.width: field.activeFocus ? 2 : 1
                 border.color: field.activeFocus ? bar.Material.primaryColor : "white"
             }

@@ -29,7 +29,7 @@ Item {
             objectName: "loadingLabelText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "加载中..."
-            color: "grey"
+            color: ThemeModel.themeData.secondaryTextColor
             font.pixelSize: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -38,6 +38,7 @@ Item {
             Text {
                 objectName: "overlayText"
                 text: Feedback.overlayText
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 15
                 horizontalAlignment: Text.AlignHCenter
@@ -51,19 +52,25 @@ Item {
                 spacing: 6
                 anchors.horizontalCenter: parent.horizontalCenter
                 ProgressBar {
+                    objectName: "overlayProgressBar"
                     width: 200
                     from: 0
                     to: Math.max(1, Feedback.progressTotal)
                     value: Feedback.progressSent
                     Material.accent: "white"
+                    Accessible.name: progressText.text
                 }
                 Text {
+                    id: progressText
                     objectName: "overlayProgressText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     color: "white"
                     font.pixelSize: 13
+                    textFormat: Text.PlainText
                     text: Feedback.progressTotal > 0
                           ? Feedback.progressText(Feedback.progressSent, Feedback.progressTotal) : ""
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

@@ -21,6 +21,7 @@ Item {
             objectName: "loadingTileText"
             anchors.verticalCenter: parent.verticalCenter
             text: tile.text
+            textFormat: Text.PlainText
             font.pixelSize: 16
             Accessible.role: Accessible.StaticText
             Accessible.name: text

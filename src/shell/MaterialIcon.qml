@@ -5,6 +5,7 @@ Text {
     property string name
     property int size: 24
     text: name
+    textFormat: Text.PlainText
     font.family: "Material Icons"
     font.pixelSize: size
     renderType: Text.QtRendering

@@ -5,27 +5,44 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The title bar of a screen: back arrow (when the screen can be left), title, and actions.
+// Where it shows the back arrow, Escape, Alt+Left, Backspace and the Back key go back too
+// (a text field keeps Backspace for itself).
 ToolBar {
     id: bar
     property string title
     property bool showBack: true
+    // Off while something on the screen takes those keys for itself (an open sheet).
+    property bool backKeysEnabled: true
     // Items placed at the right-hand end (buttons, a search field, ...).
     property alias actions: actionRow.data
     // Items that replace the title (a search field, ...).
     property alias titleContent: titleHolder.data
     signal backRequested()
 
+    function focusBack() { backButton.forceActiveFocus() }
+
     Material.foreground: "white"
+
+    Shortcut {
+        sequences: ["Esc", "Alt+Left", "Backspace", "Back"]
+        // Window shortcuts also live in the screens hidden under the top one: only the screen
+        // on show goes back.
+        enabled: bar.visible && bar.showBack && bar.backKeysEnabled
+        onActivated: bar.backRequested()
+    }
 
     RowLayout {
         anchors.fill: parent
         spacing: 4
         ToolButton {
+            id: backButton
             objectName: "backButton"
             visible: bar.showBack
             Accessible.name: "返回"
             contentItem: MaterialIcon { name: "arrow_back"; color: "white" }
             onClicked: bar.backRequested()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
         }
         Item {
             id: titleHolder
@@ -38,6 +55,8 @@ ToolBar {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 text: bar.title
+                // Titles are often names from a server: shown as they are, never as markup.
+                textFormat: Text.PlainText
                 elide: Label.ElideRight
                 font.pixelSize: 20
                 color: "white"

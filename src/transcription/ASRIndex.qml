@@ -37,6 +37,10 @@ Page {
     Component.onCompleted: AsrDataModel.listOpened()
 
     header: TitleBar {
+        // The search field is the screen's first useful control.
+        focus: true
+        // While the sheet is open, Escape closes the sheet instead.
+        backKeysEnabled: !sheet.opened
         onBackRequested: screen.StackView.view.pop()
         titleContent: ListViewSearchBar {
             id: searchBar
@@ -57,6 +61,7 @@ Page {
         }
 
         AsrTaskList {
+            id: taskList
             objectName: "taskList"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -93,7 +98,12 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         z: 2
-        onClosed: screen.showFloatActionButton = true
+        onClosed: (hadFocus) => {
+            screen.showFloatActionButton = true
+            // The keyboard goes back to the task the sheet was about.
+            if (hadFocus && taskList.visible)
+                taskList.forceActiveFocus(Qt.OtherFocusReason)
+        }
         onOpenResultRequested: AsrDataModel.openResult(screen.currentItem.taskState, screen.currentItem.ossNoneWord)
         onDeleteRequested: {
             const id = screen.currentItem.taskId
@@ -114,6 +124,8 @@ Page {
         width: 56
         height: 56
         highlighted: true
+        // The same blue in both themes keeps the white icon readable.
+        Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
         contentItem: MaterialIcon { name: "refresh"; color: "white" }
         onClicked: AsrDataModel.research()

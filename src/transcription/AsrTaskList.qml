@@ -10,13 +10,15 @@ ListView {
     signal taskTapped(var task)
 
     readonly property real pullThreshold: 64
-    readonly property real pulled: originY - contentY
+    readonly property real pulled: Math.max(0, originY - contentY)
 
     clip: true
     model: AsrDataModel.taskList
     boundsBehavior: Flickable.DragOverBounds
     keyNavigationEnabled: true
     activeFocusOnTab: true
+    Accessible.role: Accessible.List
+    Accessible.name: "识别任务"
     ScrollBar.vertical: ScrollBar {}
 
     onDragEnded: {
@@ -24,16 +26,21 @@ ListView {
             AsrDataModel.research()
     }
 
+    // Shown while the list is pulled down, in the gap the pull opens above the first row; it
+    // turns fully opaque once letting go would reload.
     BusyIndicator {
         objectName: "pullIndicator"
+        // On the list itself, not on its moving content.
+        parent: list
         anchors.horizontalCenter: parent.horizontalCenter
-        // In the middle of the gap that the pull opens above the first row.
-        y: list.originY - list.pulled / 2 - height / 2
+        y: Math.max(0, (list.pulled - height) / 2)
+        z: 2
         width: 32
         height: 32
         visible: list.dragging && list.pulled > 0
         running: visible
-        opacity: Math.min(1, list.pulled / list.pullThreshold)
+        opacity: Math.min(1, 0.3 + 0.7 * list.pulled / list.pullThreshold)
+        Accessible.name: "下拉刷新"
     }
 
     delegate: AsrTaskRow {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Tallyra.Shell
 
 // One task of the list: a card with the file name, start time, language and state.
 ItemDelegate {
@@ -44,23 +45,28 @@ ItemDelegate {
                 objectName: "taskFileName"
                 Layout.fillWidth: true
                 text: row.fileName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 16
             }
             RowLayout {
                 spacing: 5
+                // Remote values, shown as they are. "Grey" and "red" are the theme's readable ones.
                 Label {
                     text: row.startTime
-                    color: "grey"
+                    textFormat: Text.PlainText
+                    color: ThemeModel.themeData.secondaryTextColor
                 }
                 Label {
                     text: row.languageName
-                    color: "grey"
+                    textFormat: Text.PlainText
+                    color: ThemeModel.themeData.secondaryTextColor
                 }
                 Label {
                     objectName: "taskStateLabel"
                     text: row.stateLabel
-                    color: row.taskState === 2 ? "red" : "grey"
+                    textFormat: Text.PlainText
+                    color: row.taskState === 2 ? ThemeModel.themeData.redTextColor : ThemeModel.themeData.secondaryTextColor
                 }
             }
         }

@@ -63,7 +63,7 @@ RowLayout {
         Layout.rightMargin: 2
         text: "导入音频"
         Accessible.name: text
-        Material.background: Material.primary
+        Material.background: ThemeModel.themeData.buttonColor
         Material.foreground: "white"
         onClicked: bar.importRequested()
         Keys.onReturnPressed: clicked()

@@ -12,6 +12,7 @@ RowLayout {
     ComboBox {
         id: groupBox
         objectName: "groupBox"
+        focus: true
         Layout.preferredWidth: 100
         Accessible.name: "语言分组"
         model: AsrDataModel.languageGroups

@@ -12,9 +12,14 @@ Page {
     id: screen
     objectName: "uploadVoice"
 
-    readonly property color textColour: ThemeModel.themeName === "light" ? Material.primary : "white"
+    // The theme's blue in the light theme (darkened to read on the page), white otherwise.
+    readonly property color textColour: ThemeModel.themeName === "light" ? ThemeModel.themeData.accentColor : "white"
 
-    UploadVoiceState { id: uploadState; objectName: "uploadVoiceState" }
+    UploadVoiceState {
+        id: uploadState
+        objectName: "uploadVoiceState"
+        model: AsrDataModel
+    }
 
     header: TitleBar {
         title: "导入音频文件"
@@ -47,6 +52,7 @@ Page {
                 text: "选择语言"
                 color: screen.textColour
             }
+            // Its first list is the screen's first useful control.
             LanguageSelector { Layout.fillWidth: true }
             Item { Layout.preferredHeight: 10 }
             Label {
@@ -58,7 +64,7 @@ Page {
                 Layout.fillWidth: true
                 text: "选择音频文件"
                 Accessible.name: text
-                Material.background: Material.primary
+                Material.background: ThemeModel.themeData.buttonColor
                 Material.foreground: "white"
                 onClicked: fileDialog.open()
                 Keys.onReturnPressed: clicked()
@@ -69,6 +75,8 @@ Page {
                 objectName: "filePathLabel"
                 Layout.fillWidth: true
                 text: uploadState.filePath
+                // A file name is shown as it is, never as markup.
+                textFormat: Text.PlainText
                 color: screen.textColour
                 wrapMode: Text.WrapAnywhere
             }
@@ -83,15 +91,20 @@ Page {
         width: 56
         height: 56
         highlighted: true
+        enabled: !uploadState.busy
+        Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "开始上传"
-        contentItem: MaterialIcon { name: "check"; color: "white" }
+        contentItem: MaterialIcon { name: "check"; color: "white"; visible: !uploadState.busy }
         onClicked: {
-            if (!uploadState.confirm())
-                return
-            AsrDataModel.uploadFile(uploadState.filePath)
-            screen.StackView.view.pop()
+            if (uploadState.upload())
+                screen.StackView.view.pop()
         }
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
+        ButtonBusyIndicator {
+            objectName: "uploadBusy"
+            visible: uploadState.busy
+            anchors.centerIn: parent
+        }
     }
 }
