@@ -5,6 +5,7 @@
 #include "testpreferences.h"
 #include "testserver.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -241,6 +242,78 @@ private Q_SLOTS:
         QCOMPARE(password->property("text").toString(), "before");
         QCOMPARE(m_screen->findObject("loginPasswordFieldMenu")->property("count").toInt(), 2);
         QCOMPARE(m_screen->findObject("loginNameFieldMenu")->property("count").toInt(), 4);
+    }
+
+    // While a sign-in is under way the form takes no second one, from the button or from Enter
+    // in the password field; the button shows it is busy. However the sign-in ends, it is free
+    // again, and only a success opens the home screen, once.
+    void oneSignInAtATime_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<bool>("signedIn");
+        const auto slow = [](ScriptedReply reply) {
+            reply.delayMs = 1000;
+            return reply;
+        };
+        QTest::newRow("signed in") << QList{slow(ScriptedReply::json(kAccepted)), ScriptedReply::json(kAccount)} << true;
+        QTest::newRow("refused") << QList{slow(ScriptedReply::json(R"({"success":false,"data":"no"})"))} << false;
+        QTest::newRow("status 500") << QList{slow(ScriptedReply::json(kAccepted, 500))} << false;
+        QTest::newRow("token check fails") << QList{slow(ScriptedReply::json(kAccepted)), ScriptedReply::json(kAccount, 502)}
+                                           << false;
+    }
+
+    void oneSignInAtATime()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(bool, signedIn);
+        for (const ScriptedReply &reply : replies)
+            m_server->enqueue(reply);
+        QSignalSpy pushes(Navigator::instance(), &Navigator::pushRequested);
+        QQuickItem *button = m_screen->find("loginButton");
+        QVERIFY(m_screen->setText("loginNameField", "user"));
+        QVERIFY(m_screen->setText("loginPasswordField", "pw"));
+
+        QVERIFY(m_screen->click(button));
+        QTRY_VERIFY(!button->isEnabled());
+        QVERIFY(m_screen->find("loginBusy"));
+        QVERIFY(m_screen->click(button));
+        m_screen->find("loginPasswordField")->forceActiveFocus();
+        m_screen->pressKey(Qt::Key_Return);
+
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        QVERIFY(!m_screen->find("loginBusy") || signedIn); // hidden under the home screen
+        QCOMPARE(m_server->requestsTo("/api/client-info/generateAccessToken").size(), 1);
+        if (signedIn)
+            QTRY_COMPARE(screen()->objectName(), "homePage");
+        QCOMPARE(pushes.count(), signedIn ? 1 : 0);
+        if (m_screen->findVisibleObject("alertDialog"))
+            QVERIFY(m_screen->click("alertOk"));
+    }
+
+    // Through the accessibility interface the password field is "密码", a password field, and
+    // nothing more: its text stays out of its value and its text interface.
+    void passwordHiddenFromAssistiveTechnology()
+    {
+        QVERIFY(m_screen->setText("loginNameField", "visible-name"));
+        QVERIFY(m_screen->setText("loginPasswordField", "hunter2"));
+        QAccessible::setActive(true);
+        QAccessibleInterface *password = QAccessible::queryAccessibleInterface(m_screen->find("loginPasswordField"));
+        QVERIFY(password);
+        QCOMPARE(password->role(), QAccessible::EditableText);
+        QCOMPARE(password->text(QAccessible::Name), "密码");
+        QVERIFY(password->state().passwordEdit);
+        QCOMPARE(password->text(QAccessible::Value), QString());
+        if (QAccessibleTextInterface *text = password->textInterface()) {
+            QCOMPARE(text->characterCount(), 0);
+            QCOMPARE(text->text(0, 7), QString());
+            int start = 0;
+            int end = 0;
+            QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QString());
+        }
+        // The name field beside it reads as an ordinary field.
+        QAccessibleInterface *name = QAccessible::queryAccessibleInterface(m_screen->find("loginNameField"));
+        QCOMPARE(name->text(QAccessible::Name), "用户名");
+        QCOMPARE(name->text(QAccessible::Value), "visible-name");
     }
 
     void noticeColourFollowsTheTheme()

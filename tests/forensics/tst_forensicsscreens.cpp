@@ -2,6 +2,7 @@
 #include "imagegridmodel.h"
 #include "projectliststate.h"
 #include "multipartreader.h"
+#include "screenaudit.h"
 #include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
@@ -9,7 +10,9 @@
 #include <feedback.h>
 #include <navigator.h>
 #include <preferences.h>
+#include <thememodel.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoroTask>
@@ -32,7 +35,9 @@ const QByteArray kProjects = R"({"data":[
      "auditedunit":"某市财政局","writername":"张三","writedate":"2024-05-01","factstatement":"库存现金与账面一致",
      "draftevidences":[{"name":"盘点表","img":"%PNG%"},{"name":"坏图","img":"not base64!"}]},
     {"draftid":"d2","draftname":"往来款项底稿","factstatement":"另一份陈述"}]},
-  {"projectid":"p2","projectname":"空项目","drafts":[]}]})";
+  {"projectid":"p2","projectname":"空项目","drafts":[]},
+  {"projectid":"p3","projectname":"<img src='%SERVER%/project.png'>","drafts":[
+    {"draftid":"d3","draftname":"<img src='%SERVER%/paper.png'>","factstatement":""}]}]})";
 
 QByteArray pngBase64()
 {
@@ -56,6 +61,10 @@ class TestForensicsScreens : public QObject
     QTemporaryDir m_dir;
     bool m_loginAccepted = true;
     std::optional<ScriptedReply> m_submissionAnswer; // the platform's answer to "/putfiles"; none = accepted
+    int m_loginDelayMs = 0;
+    int m_loginStatus = 200;
+    int m_submitDelayMs = 0;
+    int m_submitStatus = 200;
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
 
@@ -184,6 +193,14 @@ class TestForensicsScreens : public QObject
         return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); });
     }
 
+    void closeAlertIfAny()
+    {
+        if (m_screens->findVisibleObject("alertDialog")) {
+            m_screens->click("alertOk");
+            QTRY_VERIFY(!m_screens->findVisibleObject("alertDialog"));
+        }
+    }
+
     // Switches the theme the window shows, as the drawer's "切换主题" does.
     void toggleTheme()
     {
@@ -201,14 +218,24 @@ private Q_SLOTS:
 
         m_server = new TestServer(this);
         QVERIFY(m_server->listen());
-        const QByteArray projects = QByteArray(kProjects).replace("%PNG%", pngBase64());
+        const QByteArray projects
+            = QByteArray(kProjects).replace("%PNG%", pngBase64()).replace("%SERVER%", m_server->baseUrl().toUtf8());
         m_server->setHandler([this, projects](const RecordedRequest &request) {
-            if (request.path() == "/login")
-                return ScriptedReply::json(m_loginAccepted ? R"({"msg":"login success"})" : R"({"msg":"error"})");
+            if (request.path() == "/login") {
+                ScriptedReply reply = ScriptedReply::json(m_loginAccepted ? R"({"msg":"login success"})" : R"({"msg":"error"})",
+                                                          m_loginStatus);
+                reply.delayMs = m_loginDelayMs;
+                return reply;
+            }
             if (request.path() == "/getlist")
                 return ScriptedReply::json(projects);
             if (request.path() == "/putfiles" && m_submissionAnswer)
                 return *m_submissionAnswer;
+            if (request.path() == "/putfiles") {
+                ScriptedReply reply = ScriptedReply::json(R"({"msg":"ok"})", m_submitStatus);
+                reply.delayMs = m_submitDelayMs;
+                return reply;
+            }
             return ScriptedReply::json(R"({"msg":"ok"})");
         });
 
@@ -225,6 +252,32 @@ private Q_SLOTS:
         finishPreferences();
     }
 
+    // The settings screen puts the keyboard in the first field still to fill in, or on "确定"
+    // when everything is there.
+    void keyboardStartsAtTheFirstEmptyField_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // host, account, password
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("nothing stored") << QStringList{"", "", ""} << "hostField";
+        QTest::newRow("address only") << QStringList{"http://a.example", "", ""} << "userField";
+        QTest::newRow("no password") << QStringList{"http://a.example", "u", ""} << "passwordField";
+        QTest::newRow("all stored") << QStringList{"http://a.example", "u", "p"} << "confirmButton";
+    }
+
+    void keyboardStartsAtTheFirstEmptyField()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, focused);
+        const QStringList keys{Preferences::kHost, Preferences::kDraftUser, Preferences::kDraftPasswd};
+        for (int i = 0; i < keys.size(); ++i)
+            QCoro::waitFor(Preferences::instance()->setStringValue(keys[i], stored[i]));
+        Navigator::instance()->push("/forensics");
+        QVERIFY(onScreen("forensicsConfig"));
+        QTRY_COMPARE(fieldText("passwordField"), stored[2]);
+        QTRY_VERIFY(m_screens->find(focused)->hasActiveFocus());
+        back();
+    }
+
     void settingsOpenWithStoredValues()
     {
         QCoro::waitFor(Preferences::instance()->setStringValue(Preferences::kHost, "http://stored.example"));
@@ -237,7 +290,9 @@ private Q_SLOTS:
         QCOMPARE(fieldText("passwordField"), QString("stored-pw"));
         QCOMPARE(m_screens->find("passwordField")->property("displayText").toString(), QString(9, QChar(0x2022)));
         QCOMPARE(m_screens->find("forensicsExplanation")->property("color").value<QColor>(), QColor(Qt::black));
-        QVERIFY(m_screens->find("forensicsExplanation")->property("text").toString().contains("<font color=\"red\">（需单独部署）</font>"));
+        // Run 7 in the theme's red.
+        const QString red = ThemeModel::instance()->themeData().redTextColor.name();
+        QVERIFY(m_screens->find("forensicsExplanation")->property("text").toString().contains("<font color=\"" + red + "\">（需单独部署）</font>"));
         QCOMPARE(m_screens->find("confirmButton")->parentItem()->parentItem()->width(), 600.0);
     }
 
@@ -251,6 +306,35 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(fieldText("passwordField"), QString("stored-pw"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    }
+
+    // Through the accessibility interface the platform password is "密码", a password field,
+    // and exposes none of its text.
+    void passwordHiddenFromAssistiveTechnology()
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface *password = QAccessible::queryAccessibleInterface(m_screens->find("passwordField"));
+        QVERIFY(password);
+        QCOMPARE(password->text(QAccessible::Name), QString("密码"));
+        QVERIFY(password->state().passwordEdit);
+        QCOMPARE(password->text(QAccessible::Value), QString());
+        if (QAccessibleTextInterface *text = password->textInterface()) {
+            QCOMPARE(text->characterCount(), 0);
+            QCOMPARE(text->text(0, 9), QString());
+        }
+        QAccessibleInterface *account = QAccessible::queryAccessibleInterface(m_screens->find("userField"));
+        QCOMPARE(account->text(QAccessible::Value), QString("stored-user"));
+    }
+
+    // The explanation is read as words, not as its markup.
+    void explanationIsReadAsWords()
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface *explanation = QAccessible::queryAccessibleInterface(m_screens->find("forensicsExplanation"));
+        QVERIFY(explanation);
+        QCOMPARE(explanation->text(QAccessible::Name),
+                 QString("移动取证 是 内网 应用功能，需要连接到 Quenvar 移动取证模块（需单独部署），"
+                         "然后将移动端照片/图片提交到审计信息平台，完成证据提交移动提交功能"));
     }
 
     void emptyFieldIsRefused()
@@ -286,6 +370,43 @@ private Q_SLOTS:
         QCOMPARE(fieldText("hostField"), m_server->baseUrl());
     }
 
+    // While an account check is under way "确定" takes no second press, from the pointer or
+    // from Enter in the password field, and shows it is busy; it is free again however the
+    // check ends.
+    void oneAccountCheckAtATime_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("status");
+        QTest::newRow("refused") << false << 200;
+        QTest::newRow("status 500") << true << 500;
+    }
+
+    void oneAccountCheckAtATime()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(int, status);
+        m_loginAccepted = accepted;
+        m_loginStatus = status;
+        m_loginDelayMs = 1000;
+        const int before = requestsTo("/login");
+        // The values stored by the check before: they are stored again as they are.
+        QCOMPARE(fieldText("hostField"), m_server->baseUrl());
+        QCOMPARE(fieldText("userField"), QString("审计 员&1"));
+        QQuickItem *button = m_screens->find("confirmButton");
+        QVERIFY(m_screens->click(button));
+        QTRY_VERIFY(!button->isEnabled());
+        QVERIFY(m_screens->find("confirmBusy"));
+        QVERIFY(m_screens->click(button));
+        m_screens->find("passwordField")->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_Return);
+        QCOMPARE(takeAlert(), QString("登录错误，请确认服务地址及账户信息是否正常"));
+        QTRY_VERIFY(button->isEnabled());
+        QVERIFY(!m_screens->find("confirmBusy"));
+        QCOMPARE(requestsTo("/login"), before + 1);
+        m_loginDelayMs = 0;
+        m_loginStatus = 200;
+    }
+
     void successfulCheckFetchesAfterASecond()
     {
         m_loginAccepted = true;
@@ -301,9 +422,13 @@ private Q_SLOTS:
         QTRY_VERIFY(m_screens->find("projectRow1"));
         QVERIFY(!m_screens->find("projectsLoading"));
 
+        // The list opens with the keyboard on its first row.
+        QTRY_VERIFY(m_screens->find("projectRow0")->hasActiveFocus());
+
         // Held projects are shown at once when the list is opened again; nothing is fetched.
         back();
         QCOMPARE(currentName(), QString("forensicsConfig"));
+        QVERIFY(m_screens->find("confirmButton")->isEnabled()); // free again after a check that succeeded
         Navigator::instance()->push("/forensiclist");
         QVERIFY(onScreen("projectList"));
         QVERIFY(m_screens->find("projectRow0"));
@@ -325,6 +450,31 @@ private Q_SLOTS:
         QCOMPARE(currentName(), QString("projectList"));
     }
 
+    // Names from the platform are shown as they are: a name that holds an image tag neither
+    // shows a picture nor makes the program fetch one.
+    void remoteNamesAreShownAsText()
+    {
+        QQuickItem *row = m_screens->find("projectRow2");
+        QVERIFY(row);
+        QVERIFY(m_screens->click(row));
+        QVERIFY(onScreen("draftList"));
+        const QString projectName = "<img src='" + m_server->baseUrl() + "/project.png'>";
+        QQuickItem *title = m_screens->find("titleLabel");
+        QCOMPARE(title->property("text").toString(), projectName);
+        QVERIFY(drawsTextLiterally(title));
+        QTRY_VERIFY(m_screens->find("draftRow0"));
+        QVERIFY(m_screens->click("draftRow0"));
+        QVERIFY(onScreen("draftView"));
+        title = m_screens->find("titleLabel");
+        QCOMPARE(title->property("text").toString(), "<img src='" + m_server->baseUrl() + "/paper.png'>");
+        QVERIFY(drawsTextLiterally(title));
+        QTest::qWait(300); // time for a fetch, if one were made
+        QCOMPARE(requestsTo("/project.png") + requestsTo("/paper.png"), 0);
+        back();
+        back();
+        QCOMPARE(currentName(), QString("projectList"));
+    }
+
     void workingPaperView()
     {
         QVERIFY(m_screens->click("projectRow0"));
@@ -334,6 +484,8 @@ private Q_SLOTS:
         QVERIFY(onScreen("draftView"));
         QCOMPARE(DraftDataModel::instance()->currentDraftItem().draftid, QString("d1"));
         QTRY_COMPARE(fieldText("statementField"), QString("库存现金与账面一致"));
+        // The keyboard starts in the statement, the screen's first control.
+        QTRY_VERIFY(m_screens->find("statementField")->hasActiveFocus());
 
         // Stored evidence first (an undecodable one shows the placeholder), then the add tile.
         QTRY_VERIFY(m_screens->find("imageTile2"));
@@ -434,6 +586,38 @@ private Q_SLOTS:
         QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
     }
 
+    // While a submission is under way "提交" takes no second press and shows it is busy; it
+    // is free again however the submission ends.
+    void oneSubmissionAtATime_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("accepted") << 200;
+        QTest::newRow("status 500") << 500;
+    }
+
+    void oneSubmissionAtATime()
+    {
+        QFETCH(int, status);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        m_submitStatus = status;
+        m_submitDelayMs = 1000;
+        const int before = requestsTo("/putfiles");
+        QQuickItem *button = m_screens->find("submitButton");
+        QVERIFY(m_screens->click(button));
+        QTRY_VERIFY(!button->isEnabled());
+        QVERIFY(m_screens->find("submitBusy"));
+        QVERIFY(m_screens->click(button));
+        button->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        QVERIFY(!m_screens->find("submitBusy"));
+        QCOMPARE(requestsTo("/putfiles"), before + 1);
+        closeAlertIfAny();
+        m_submitStatus = 200;
+        m_submitDelayMs = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 5000);
+    }
+
     void submitWithAVanishedFileFailsSilently()
     {
         QVERIFY(QFile::remove(m_dir.filePath("three.bmp")));
@@ -445,6 +629,21 @@ private Q_SLOTS:
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QVERIFY(!m_screens->findVisibleObject("alertDialog"));
         QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
+        QVERIFY(m_screens->find("submitButton")->isEnabled());
+    }
+
+    // Removing a picked image from the keyboard leaves the keyboard on the next picked image's
+    // remove mark, and on the add tile after the last one.
+    void removingFromTheKeyboardMovesOn()
+    {
+        QCOMPARE(newImageNames(), (QStringList{"one.png", "three.bmp"}));
+        m_screens->find("removeImageButton0")->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Space);
+        QTRY_COMPARE(newImageNames(), QStringList{"three.bmp"});
+        QTRY_VERIFY(m_screens->find("removeImageButton0") && m_screens->find("removeImageButton0")->hasActiveFocus());
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(newImageNames(), QStringList());
+        QTRY_VERIFY(m_screens->find("addImageButton")->hasActiveFocus());
     }
 
     void anotherWorkingPaperRefillsTheStatement()

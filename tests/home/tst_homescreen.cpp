@@ -421,6 +421,34 @@ private Q_SLOTS:
         QTRY_VERIFY(m_screen->isShowing("homePage"));
     }
 
+    // The licence page opens with the keyboard on its first section, Enter opens a section, and
+    // the keys that go back leave the page.
+    void licencePageFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0;
+    }
+
+    void licencePageFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        openDrawer();
+        QVERIFY(m_screen->click("drawerAbout"));
+        QTRY_VERIFY(find("aboutLicenses"));
+        QTest::qWait(300);
+        QVERIFY(m_screen->click("aboutLicenses"));
+        QTRY_VERIFY(m_screen->isShowing("licensePage"));
+        QTRY_VERIFY(find("license_Qt")->hasActiveFocus());
+        m_screen->pressKey(Qt::Key_Return);
+        QTRY_VERIFY(find("licenseText_Qt"));
+        m_screen->pressKey(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(m_screen->isShowing("homePage"));
+    }
+
     void aboutCloseButton()
     {
         openDrawer();

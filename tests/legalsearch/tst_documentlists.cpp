@@ -5,6 +5,7 @@
 #include "testpreferences.h"
 #include "testserver.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -93,6 +94,21 @@ class TestDocumentLists : public QObject
                 best = item;
         }
         return best;
+    }
+
+    // Pushes a viewer for doc directly, as a list screen does.
+    bool pushViewer(const QString &viewer, const DocItem &doc)
+    {
+        QQmlComponent pusher(m_screens->engine());
+        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
+                       "QtObject { required property var stack; required property docItem doc; required property url viewer\n"
+                       "  Component.onCompleted: stack.push(viewer, { doc: doc }) }",
+                       QUrl("qrc:/pusher.qml"));
+        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
+            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))},
+             {"doc", QVariant::fromValue(doc)},
+             {"viewer", QUrl("qrc:/qt/qml/Tallyra/LegalSearch/" + viewer + ".qml")}}));
+        return pushed != nullptr;
     }
 
 private Q_SLOTS:
@@ -218,6 +234,106 @@ private Q_SLOTS:
         QCOMPARE(rows(), 120); // the list is as it was
     }
 
+    // A screen reader meets the viewer's body as a read-only document named by its title and
+    // reads it by line and paragraph; the keyboard starts in it, reaches it by Tab and moves
+    // its caret.
+    void documentIsReadAsADocument()
+    {
+        QQuickItem *row = firstVisibleRow();
+        QVERIFY(row);
+        QVERIFY(m_screens->click(row));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "mdDocDetail"; }));
+        QQuickItem *text = m_screens->find("mdDocText");
+        QTRY_VERIFY(text->hasActiveFocus());
+
+        QAccessible::setActive(true);
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(text);
+        QVERIFY(document);
+        QCOMPARE(document->role(), QAccessible::Document);
+        QCOMPARE(document->text(QAccessible::Name), m_screens->propertyOf("titleLabel", "text").toString());
+        QVERIFY(document->state().readOnly);
+        QVERIFY(document->state().focusable);
+        QVERIFY(document->state().focused);
+        QAccessibleTextInterface *reading = document->textInterface();
+        QVERIFY(reading);
+        QVERIFY(reading->characterCount() > 20);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(reading->textAtOffset(2, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("第一章 总则"));
+        QCOMPARE(start, 0);
+        const QString paragraph = reading->textAfterOffset(2, QAccessible::ParagraphBoundary, &start, &end);
+        QVERIFY2(paragraph.startsWith(QStringLiteral("第一条")), qPrintable(paragraph));
+        QCOMPARE(reading->text(start, end), paragraph);
+
+        // The arrow keys move the caret, and the screen reader follows it.
+        m_screens->pressKey(Qt::Key_Down);
+        QVERIFY(text->property("cursorPosition").toInt() > 0);
+        QCOMPARE(reading->cursorPosition(), text->property("cursorPosition").toInt());
+
+        // Tab from the back arrow reaches the document.
+        m_screens->find("backButton")->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Tab);
+        QVERIFY(text->hasActiveFocus());
+        QVERIFY(back("lawList"));
+    }
+
+    // The viewer shows what the document holds and fetches nothing for it.
+    void viewerFetchesNothing()
+    {
+        const int before = m_server->requestCount();
+        DocItem doc{.title = QStringLiteral("带图片的文件"),
+                    .content = "<p>正文<img src=\"" + m_server->baseUrl() + "/doc.png\"></p>"
+                               "<p><a href=\"" + m_server->baseUrl() + "/page\">链接</a></p>",
+                    .time = {},
+                    .unit = {}};
+        QVERIFY(pushViewer("MdDocDetail", doc));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "mdDocDetail"; }));
+        QTRY_VERIFY(m_screens->propertyOf("mdDocText", "text").toString().contains(QStringLiteral("链接")));
+        QTest::qWait(300); // time for a fetch, if one were made
+        QCOMPARE(m_server->requestCount(), before);
+        const bool wentBack = back("lawList");
+        QVERIFY2(wentBack, qPrintable(m_screens->topScreenName()));
+    }
+
+    // Escape, Alt+Left and Backspace go back from the viewer and the list; in the search field
+    // Backspace edits the text instead.
+    void backKeys_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("screenAfter");
+        QTest::newRow("Escape in the viewer") << "viewer" << int(Qt::Key_Escape) << 0 << "lawList";
+        QTest::newRow("Alt+Left in the viewer") << "viewer" << int(Qt::Key_Left) << int(Qt::AltModifier) << "lawList";
+        QTest::newRow("Backspace in the viewer") << "viewer" << int(Qt::Key_Backspace) << 0 << "lawList";
+        QTest::newRow("Backspace in the search field") << "search" << int(Qt::Key_Backspace) << 0 << "lawList";
+        QTest::newRow("Escape in the search field") << "search" << int(Qt::Key_Escape) << 0 << "loginScreen";
+        QTest::newRow("Backspace in the list") << "list" << int(Qt::Key_Backspace) << 0 << "loginScreen";
+    }
+
+    void backKeys()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, screenAfter);
+        if (where == "viewer") {
+            QVERIFY(m_screens->click(firstVisibleRow()));
+            QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "mdDocDetail"; }));
+        } else if (where == "search") {
+            QVERIFY(m_screens->setText("searchField", QStringLiteral("审计")));
+        } else {
+            list()->forceActiveFocus(Qt::TabFocusReason);
+        }
+        m_screens->pressKey(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(QTest::qWaitFor([&] { return m_screens->topScreenName() == screenAfter; }));
+        if (where == "search" && screenAfter == "lawList")
+            QCOMPARE(m_screens->propertyOf("searchField", "text").toString(), QStringLiteral("审"));
+        if (screenAfter == "loginScreen")
+            QVERIFY(open("/law", "lawList"));
+        QVERIFY(m_screens->setText("searchField", QString()));
+    }
+
     void searchThatFindsNothing()
     {
         QVERIFY(m_screens->setText("searchField", QStringLiteral("无此文件")));
@@ -253,6 +369,8 @@ private Q_SLOTS:
         QVERIFY(open("/law", "lawList"));
         QCOMPARE(rows(), 3);
         QCOMPARE(m_screens->propertyOf("searchField", "text").toString(), QString());
+        // The keyboard starts in the search field.
+        QTRY_VERIFY(m_screens->find("searchField")->hasActiveFocus());
     }
 
     void caseListShowsTheCasesLoadedAtCreation()

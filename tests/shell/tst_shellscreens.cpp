@@ -2,6 +2,7 @@
 #include "thememodel.h"
 #include "screenharness.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -11,6 +12,16 @@ class TestShellScreens : public QObject
 {
     Q_OBJECT
     ScreenHarness *m_screens = nullptr;
+
+    // The name a screen reader announces for an open popup: its own item's accessible name.
+    static QString dialogName(QObject *dialog)
+    {
+        auto *content = dialog ? dialog->property("contentItem").value<QQuickItem *>() : nullptr;
+        QAccessibleInterface *iface = content ? QAccessible::queryAccessibleInterface(content->parentItem()) : nullptr;
+        if (!iface || iface->role() != QAccessible::Dialog)
+            return QStringLiteral("<not a dialog>");
+        return iface->text(QAccessible::Name);
+    }
 
     QObject *openDialog(const QString &name) const
     {
@@ -56,8 +67,35 @@ private Q_SLOTS:
         QVERIFY(title->property("font").value<QFont>().bold());
         QVERIFY(!m_screens->find("alertImage"));
         QCOMPARE(m_screens->find("alertContent")->property("text").toString(), QString("请输入完整信息"));
+        QCOMPARE(dialogName(openDialog("alertDialog")), QString("提示"));
         m_screens->screenshot("shell-alert");
         QVERIFY(m_screens->click("alertOk"));
+        QTRY_VERIFY(!openDialog("alertDialog"));
+    }
+
+    // A screen reader announces an alert by its title, or by its text when it has none; the
+    // focused "确定" closes it with Enter as with Space.
+    void alertFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Enter") << "提示" << int(Qt::Key_Return) << "提示";
+        QTest::newRow("keypad Enter") << "错误" << int(Qt::Key_Enter) << "错误";
+        QTest::newRow("Space") << "提示" << int(Qt::Key_Space) << "提示";
+        QTest::newRow("no title") << "" << int(Qt::Key_Return) << "请选择音频文件";
+    }
+
+    void alertFromTheKeyboard()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, key);
+        QFETCH(QString, name);
+        Feedback::instance()->showAlert(title, "请选择音频文件");
+        QTRY_VERIFY(openDialog("alertDialog") && openDialog("alertDialog")->property("opened").toBool());
+        QCOMPARE(dialogName(openDialog("alertDialog")), name);
+        QTRY_VERIFY(m_screens->find("alertOk")->hasActiveFocus());
+        m_screens->pressKey(key);
         QTRY_VERIFY(!openDialog("alertDialog"));
     }
 
@@ -83,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("取消") << "cancel" << 0;
         QTest::newRow("Escape") << "escape" << 0;
         QTest::newRow("click outside") << "outside" << 0;
+        QTest::newRow("Enter on 确定") << "enter" << 1;
+        QTest::newRow("Space on 确定") << "space" << 1;
+        QTest::newRow("Enter on 取消") << "tab enter" << 0;
     }
 
     void confirmation()
@@ -97,18 +138,32 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(openDialog("confirmDialog"));
         QCOMPARE(m_screens->find("confirmContent")->property("text").toString(), QString("您是否要退出Tallyra应用？"));
+        // Titled "确认" in normal weight, and announced by that title.
+        QCOMPARE(m_screens->propertyOf("confirmTitle", "text").toString(), QString("确认"));
+        QVERIFY(!m_screens->find("confirmTitle")->property("font").value<QFont>().bold());
+        QCOMPARE(dialogName(openDialog("confirmDialog")), QString("确认"));
         // "确定" stands before "取消".
         QVERIFY(m_screens->find("confirmOk")->mapToScene({0, 0}).x() < m_screens->find("confirmCancel")->mapToScene({0, 0}).x());
         if (how == "ok")
             m_screens->screenshot("shell-confirm");
-        if (how == "ok")
+        if (how == "ok") {
             QVERIFY(m_screens->click("confirmOk"));
-        else if (how == "cancel")
+        } else if (how == "cancel") {
             QVERIFY(m_screens->click("confirmCancel"));
-        else if (how == "escape")
+        } else if (how == "escape") {
             m_screens->pressKey(Qt::Key_Escape);
-        else
+        } else if (how == "enter" || how == "space") {
+            // The keyboard starts on "确定".
+            QTRY_VERIFY(m_screens->find("confirmOk")->hasActiveFocus());
+            m_screens->pressKey(how == "enter" ? Qt::Key_Return : Qt::Key_Space);
+        } else if (how == "tab enter") {
+            QTRY_VERIFY(m_screens->find("confirmOk")->hasActiveFocus());
+            m_screens->pressKey(Qt::Key_Tab);
+            QVERIFY(m_screens->find("confirmCancel")->hasActiveFocus());
+            m_screens->pressKey(Qt::Key_Return);
+        } else {
             QTest::mouseClick(m_screens->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        }
         QTRY_VERIFY(!openDialog("confirmDialog"));
         QTest::qWait(50);
         QCOMPARE(called, calls);
@@ -126,6 +181,12 @@ private Q_SLOTS:
         Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
         QTRY_VERIFY(m_screens->find("overlayProgress"));
         QCOMPARE(m_screens->find("overlayProgressText")->property("text").toString(), QString("25.0 MB / 100.0 MB (25%)"));
+        // A screen reader hears the status and the progress.
+        QAccessible::setActive(true);
+        for (const char *name : {"overlayText", "overlayProgressText", "overlayProgressBar"}) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_screens->find(name));
+            QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), name);
+        }
         m_screens->screenshot("shell-loading-progress");
         Feedback::instance()->dismissLoading();
         // Fades out over 200 ms.

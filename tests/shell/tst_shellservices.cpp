@@ -7,13 +7,17 @@
 #include "secretstore.h"
 #include "splashstate.h"
 #include "thememodel.h"
+#include "testpreferences.h"
 #include "urlcatcher.h"
+
+#include <navigator.h>
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -357,6 +361,35 @@ private Q_SLOTS:
         Preferences prefs(new QSettings(ini, QSettings::IniFormat),
                           new SecretStore("tallyra-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)));
         QCOMPARE(QCoro::waitFor(SplashState::startRoute(&prefs)), route);
+    }
+
+    // The half second of the splash screen counts from the first frame the window shows: a
+    // window that takes long to appear still shows the splash screen for the whole pause.
+    void splashPauseCountsFromTheFirstFrame()
+    {
+        QTemporaryDir dir;
+        useFreshPreferences(dir);
+        QSignalSpy pushes(Navigator::instance(), &Navigator::pushRequested);
+        QQuickWindow window;
+        window.resize(200, 200);
+        SplashState splash;
+        splash.jumpWhenShown(&window);
+
+        // Not shown yet: the pause has not begun.
+        QTest::qWait(SplashState::kDelayMs + 200);
+        QCOMPARE(pushes.count(), 0);
+
+        QElapsedTimer sinceFirstFrame;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            if (!sinceFirstFrame.isValid())
+                sinceFirstFrame.start();
+        }, Qt::DirectConnection);
+        window.show();
+        QVERIFY(pushes.wait(5000));
+        QVERIFY(sinceFirstFrame.isValid());
+        QVERIFY2(sinceFirstFrame.elapsed() >= SplashState::kDelayMs, qPrintable(QString::number(sinceFirstFrame.elapsed())));
+        QCOMPARE(pushes.at(0).at(0).toString(), QString("/login"));
+        finishPreferences();
     }
 };
 

@@ -57,7 +57,9 @@ bool ScreenHarness::load()
     if (!w)
         return false;
     w->show();
-    return QTest::qWaitForWindowExposed(w);
+    // Active, as a user's window is: window shortcuts only work in the active window.
+    w->requestActivate();
+    return QTest::qWaitForWindowExposed(w) && QTest::qWaitForWindowActive(w);
 }
 
 QQuickWindow *ScreenHarness::window() const

@@ -1,5 +1,6 @@
 #include "asrdatamodel.h"
 #include "multipartreader.h"
+#include "screenaudit.h"
 #include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
@@ -18,6 +19,7 @@
 #include <feedback.h>
 #include <navigator.h>
 #include <preferences.h>
+#include <thememodel.h>
 
 namespace {
 
@@ -45,6 +47,7 @@ class TestAsrScreens : public QObject
     QJsonArray m_tasks;
     int m_uploadDelayMs = 0;
     std::optional<ScriptedReply> m_uploadAnswer; // the service's answer to an upload; none = accepted
+    int m_uploadStatus = 200;
     QList<QUrl> m_opened;
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
@@ -125,6 +128,14 @@ class TestAsrScreens : public QObject
         return QMetaObject::invokeMethod(dialog, "accepted");
     }
 
+    void closeAlertIfAny()
+    {
+        if (m_screens->findVisibleObject("alertDialog")) {
+            m_screens->click("alertOk");
+            QTRY_VERIFY(!m_screens->findVisibleObject("alertDialog"));
+        }
+    }
+
     bool back()
     {
         return m_screens->click("backButton") && QTest::qWaitFor([this] { return !m_screens->topScreenName().startsWith('<'); });
@@ -150,8 +161,10 @@ private Q_SLOTS:
             if (request.method == "POST" && m_uploadAnswer)
                 return *m_uploadAnswer;
             ScriptedReply reply = ScriptedReply::json(R"({"success":true})");
-            if (request.method == "POST")
+            if (request.method == "POST") {
                 reply.delayMs = m_uploadDelayMs;
+                reply.status = m_uploadStatus;
+            }
             return reply;
         });
         Deployment::Settings settings;
@@ -217,13 +230,44 @@ private Q_SLOTS:
         QCOMPARE(done->property("languageName").toString(), QString("维语"));
         QCOMPARE(done->property("startTime").toString(), QString("2024-05-01T09:00:00+08:00"));
         const auto label = [](QQuickItem *item) { return item->findChildren<QQuickItem *>("taskStateLabel").value(0); };
+        // The theme's grey and red, which read on the list in either theme.
+        const ThemeData theme = ThemeModel::instance()->themeData();
         QCOMPARE(label(done)->property("text").toString(), QString("识别完成"));
-        QCOMPARE(label(done)->property("color").value<QColor>(), QColor("grey"));
+        QCOMPARE(label(done)->property("color").value<QColor>(), theme.secondaryTextColor);
         QCOMPARE(row("访谈A.wav")->property("languageName").toString(), QString("普通话"));
         QCOMPARE(label(row("访谈A.wav"))->property("text").toString(), QString("识别中"));
-        QCOMPARE(label(row("访谈A.wav"))->property("color").value<QColor>(), QColor("grey"));
+        QCOMPARE(label(row("访谈A.wav"))->property("color").value<QColor>(), theme.secondaryTextColor);
         QCOMPARE(label(row("电话录音.m4a"))->property("text").toString(), QString("识别失败"));
-        QCOMPARE(label(row("电话录音.m4a"))->property("color").value<QColor>(), QColor("red"));
+        QCOMPARE(label(row("电话录音.m4a"))->property("color").value<QColor>(), theme.redTextColor);
+    }
+
+    // File names from the server are shown as they are, in the rows and on the sheet: a name
+    // that holds markup is neither formatted nor makes the program fetch a picture.
+    void remoteNamesAreShownAsText()
+    {
+        const QString tagged = QStringLiteral("a<i>b</i>.mp3");
+        const QString picture = "<img src='" + m_server->baseUrl() + "/task.png'>";
+        m_tasks = QJsonArray{task("m1", tagged, 10, "2024-05-04T09:00:00+08:00", 0),
+                             task("m2", picture, 10, "2024-05-05T09:00:00+08:00", 1)};
+        QVERIFY(m_screens->click("refreshButton"));
+        QTRY_COMPARE(rowNames(), (QStringList{picture, tagged}));
+        for (const QString &name : {tagged, picture}) {
+            QQuickItem *label = row(name)->findChild<QQuickItem *>("taskFileName");
+            QCOMPARE(label->property("text").toString(), name);
+            QVERIFY2(drawsTextLiterally(label), qPrintable(name));
+        }
+        QVERIFY(m_screens->click(row(picture)));
+        QTRY_VERIFY(shown("taskSheet"));
+        QVERIFY(drawsTextLiterally(m_screens->find("sheetFileName")));
+        QTest::qWait(300); // time for a fetch, if one were made
+        QCOMPARE(requestsTo("/task.png"), 0);
+        QVERIFY(m_screens->click("sheetCloseButton"));
+        QTRY_VERIFY(!shown("taskSheet"));
+
+        m_tasks = kTasks;
+        QVERIFY(m_screens->click("refreshButton"));
+        QTRY_COMPARE(rowNames(), (QStringList {"访谈A.wav", "电话录音.m4a", "周一会议.mp3"}));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
     void pullingTheListReloads()
@@ -237,6 +281,30 @@ private Q_SLOTS:
         QTest::mouseRelease(m_screens->window(), Qt::LeftButton, {}, from + QPoint(0, 250));
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), before + 1);
         QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    }
+
+    // While the list is pulled down an indicator shows in the gap above the first row.
+    void pullShowsAnIndicator()
+    {
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QQuickItem *list = m_screens->find("taskList");
+        const QPoint from = list->mapToScene({list->width() / 2, 30}).toPoint();
+        QTest::mousePress(m_screens->window(), Qt::LeftButton, {}, from);
+        for (int y = 10; y <= 250; y += 10)
+            QTest::mouseMove(m_screens->window(), from + QPoint(0, y), 10);
+        QQuickItem *indicator = m_screens->find("pullIndicator");
+        QVERIFY(indicator);
+        const QRectF shownAt = indicator->mapRectToScene(indicator->boundingRect());
+        const QRectF listArea = list->mapRectToScene(list->boundingRect());
+        QVERIFY(listArea.contains(shownAt));
+        QVERIFY(shownAt.bottom() <= m_screens->find("taskRow0")->mapRectToScene(QRectF(0, 0, 1, 1)).top() + 1);
+        QVERIFY(indicator->opacity() > 0.5);
+        m_screens->screenshot("asr-pull");
+        const int before = requestsTo("/api/asr/getListData");
+        QTest::mouseRelease(m_screens->window(), Qt::LeftButton, {}, from + QPoint(0, 250));
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), before + 1);
+        QTRY_VERIFY(!m_screens->find("pullIndicator"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
     // The refresh button hides while a sheet is open, stays hidden when another row's sheet
@@ -264,6 +332,39 @@ private Q_SLOTS:
         QTRY_VERIFY(shown("taskSheet"));
         m_screens->pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!shown("taskSheet"));
+        QVERIFY(shown("refreshButton"));
+    }
+
+    // From the keyboard the open sheet keeps the focus: Tab goes round its three controls, and
+    // Escape closes it wherever the focus is, handing the keyboard back to the task list.
+    void sheetKeepsTheKeyboard()
+    {
+        QQuickItem *list = m_screens->find("taskList");
+        list->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Down);
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("taskSheet"));
+        QTRY_VERIFY(m_screens->find("sheetCloseButton")->hasActiveFocus());
+        const QStringList round{"sheetResultButton", "sheetDeleteButton", "sheetCloseButton", "sheetResultButton"};
+        for (const QString &next : round) {
+            m_screens->pressKey(Qt::Key_Tab);
+            QVERIFY2(m_screens->find(next)->hasActiveFocus(), qPrintable(next));
+        }
+        m_screens->pressKey(Qt::Key_Backtab);
+        QVERIFY(m_screens->find("sheetCloseButton")->hasActiveFocus());
+
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("taskSheet"));
+        QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QVERIFY(list->hasActiveFocus());
+
+        // Escape closes the sheet also with the focus in the search field, and goes back only then.
+        QVERIFY(m_screens->click(row("访谈A.wav")));
+        QTRY_VERIFY(shown("taskSheet"));
+        m_screens->find("searchField")->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("taskSheet"));
+        QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QVERIFY(shown("refreshButton"));
     }
 
@@ -439,6 +540,24 @@ private Q_SLOTS:
         QVERIFY(back());
     }
 
+    // The chosen file's path is shown as it is, even when the file name looks like markup; the
+    // keyboard starts at the language choice.
+    void chosenPathIsShownAsText()
+    {
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
+        QTRY_VERIFY(m_screens->find("groupBox")->hasActiveFocus());
+        const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("<b>粗体.mp3"));
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ID3");
+        file.close();
+        QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
+        QVERIFY(drawsTextLiterally(m_screens->find("filePathLabel")));
+        QVERIFY(back());
+    }
+
     void languageGroupsAndUpload()
     {
         QVERIFY(m_screens->click("importButton"));
@@ -531,6 +650,57 @@ private Q_SLOTS:
         QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("119"));
+    }
+
+    // While an upload is under way the confirmation takes no second press: pressed twice it
+    // sends once, and the upload screen opened again meanwhile shows it busy until the upload
+    // has ended, however it ends.
+    void oneUploadAtATime_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("accepted") << 200;
+        QTest::newRow("status 500") << 500;
+    }
+
+    void oneUploadAtATime()
+    {
+        QFETCH(int, status);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("一次.mp3"));
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'a'));
+        file.close();
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
+        QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
+
+        const int before = requestsTo("/api/asr/upload");
+        m_uploadDelayMs = 1500;
+        m_uploadStatus = status;
+        QQuickItem *first = m_screens->find("confirmUploadButton");
+        first->forceActiveFocus();
+        m_screens->pressKey(Qt::Key_Return);
+        // Busy at once, before the screen has closed: a second press does nothing.
+        QVERIFY(!first->isEnabled());
+        QVERIFY(m_screens->click(first));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QTRY_COMPARE(requestsTo("/api/asr/upload"), before + 1);
+
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
+        QQuickItem *confirm = m_screens->find("confirmUploadButton");
+        QVERIFY(!confirm->isEnabled());
+        QVERIFY(m_screens->find("uploadBusy"));
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), 10000);
+        QVERIFY(!m_screens->find("uploadBusy"));
+        QCOMPARE(requestsTo("/api/asr/upload"), before + 1);
+        m_uploadDelayMs = 0;
+        m_uploadStatus = 200;
+        closeAlertIfAny();
+        QVERIFY(back());
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
     // Reopening shows the last list and filter without loading; signing out empties it.

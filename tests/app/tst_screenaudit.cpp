@@ -1,0 +1,357 @@
+#include "fakeservices.h"
+#include "screenaudit.h"
+#include "screenharness.h"
+#include "testpreferences.h"
+#include "urlcatcher.h"
+
+#include <accesstoken.h>
+#include <feedback.h>
+#include <navigator.h>
+#include <thememodel.h>
+
+#include <accessibletext.h>
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Fails the test with the audit's problems on screen now (a screenshot is kept when asked for).
+#define AUDIT(what)                                                                                                   \
+    do {                                                                                                              \
+        const QString problems = problemsOf(what);                                                                    \
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));                                                           \
+    } while (false)
+
+// Every screen, dialog and overlay of the program, in both themes, through the screen audit:
+// what takes focus or presses is named, passwords stay hidden, texts are readable.
+class TestScreenAudit : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    FakeServices m_services;
+    ScreenHarness *m_screens = nullptr;
+    UrlCatcher *m_browser = nullptr;
+
+    QQuickItem *find(const QString &name) const { return m_screens->find(name); }
+
+    bool showing(const QString &screen) const
+    {
+        return QTest::qWaitFor([&] { return m_screens->isShowing(screen); });
+    }
+
+    // A fresh window over a fresh store; signed in, it opens on the home screen.
+    bool start(bool signedIn)
+    {
+        useFreshPreferences(m_dir);
+        if (signedIn) {
+            store(Preferences::kUserName, "审计一部");
+            store(Preferences::kToken, "tok-demo");
+            store(Preferences::kPassword, FakeServices::kPassword);
+            store(Preferences::kLoginName, FakeServices::kName);
+            storeInt(Preferences::kTokenBegin, wallClockMilliseconds());
+        }
+        m_screens = new ScreenHarness(this);
+        return m_screens->load() && showing(signedIn ? "homePage" : "loginScreen");
+    }
+
+    // The loading overlay has faded out (it dims what is under it while it fades).
+    bool overlayGone() const
+    {
+        return QTest::qWaitFor([this] { return Feedback::instance()->overlay() == Feedback::None && !find("loadingOverlay"); });
+    }
+
+    bool push(const QString &route, const QString &screen)
+    {
+        Navigator::instance()->push(route);
+        return showing(screen);
+    }
+
+    bool back(const QString &screen)
+    {
+        return m_screens->click("backButton") && showing(screen);
+    }
+
+    bool dialogOpen(const QString &name) const
+    {
+        return QTest::qWaitFor([&] {
+            QObject *dialog = m_screens->findVisibleObject(name);
+            return dialog && dialog->property("opened").toBool();
+        });
+    }
+
+    bool dialogClosed(const QString &name) const
+    {
+        return QTest::qWaitFor([&] { return !m_screens->findVisibleObject(name); });
+    }
+
+    // The problems on screen now; the window is kept as <what>-<theme>.png when screenshots are asked for.
+    QString problemsOf(const QString &what) const
+    {
+        m_screens->screenshot(QStringLiteral("audit-") + what);
+        const QStringList problems = auditScreen(m_screens->window());
+        return problems.isEmpty() ? QString() : what + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "));
+    }
+
+    QString imageFile(const QString &name)
+    {
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QString path = m_dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void initTestCase()
+    {
+        installAccessibleText();
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_services.listen());
+        Deployment::setSettings(m_services.settings());
+        m_browser = new UrlCatcher(this);
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, dark);
+        if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
+            ThemeModel::instance()->toggleTheme();
+    }
+
+    void cleanup()
+    {
+        finishPreferences();
+        delete m_screens;
+        m_screens = nullptr;
+        Feedback::instance()->dismissLoading();
+    }
+
+    // The audit itself: each kind of fault in a small window is found, and what is sound is not
+    // reported.
+    void auditFindsEachFault_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem"); // "" for a window without faults
+        QTest::newRow("button without a name")
+            << QByteArray("ToolButton { contentItem: Item { implicitWidth: 24; implicitHeight: 24 } }") << "has no accessible name";
+        QTest::newRow("focus stop unknown to assistive technology")
+            << QByteArray("Item { width: 20; height: 20; activeFocusOnTab: true }") << "not exposed to assistive technology";
+        QTest::newRow("dialog without a name") << QByteArray("Dialog { visible: true; Label { text: \"内容\" } }")
+                                               << "dialog without a name";
+        QTest::newRow("faint text") << QByteArray("Label { text: \"浅色文字\"; color: \"#bbbbbb\" }") << "needs 4.5:1";
+        QTest::newRow("faint run of markup")
+            << QByteArray("Label { text: \"正常<font color=\\\"#ff8080\\\">红色</font>\"; color: \"black\" }") << "needs 4.5:1";
+        QTest::newRow("small text on blue") << QByteArray("Rectangle { color: \"#2196F3\"; width: 200; height: 50; "
+                                                          "Label { text: \"标题\"; font.pixelSize: 15; color: \"white\" } }")
+                                            << "needs 4.5:1";
+        QTest::newRow("large text on blue reads") << QByteArray("Rectangle { color: \"#2196F3\"; width: 200; height: 50; "
+                                                                "Label { text: \"标题\"; font.pixelSize: 20; color: \"white\" } }")
+                                                  << "";
+        QTest::newRow("hidden text is not judged")
+            << QByteArray("Label { text: \"被遮住\"; color: \"#eeeeee\" } Rectangle { width: 300; height: 200; color: \"white\" }") << "";
+        QTest::newRow("named controls, readable text")
+            << QByteArray("Column { Button { text: \"确定\" } Label { text: \"说明\"; color: \"black\" } }") << "";
+        QTest::newRow("password field") << QByteArray("TextField { echoMode: TextInput.Password; text: \"secret\"; "
+                                                      "property string accessibleName: \"密码\"; Accessible.name: accessibleName }")
+                                        << "";
+        QTest::newRow("only the open modal dialog counts")
+            << QByteArray("Label { text: \"背后\"; color: \"#dddddd\" } "
+                          "Dialog { id: d; modal: true; visible: true; Label { text: \"前面\" } "
+                          "Binding { target: d.contentItem.parent.Accessible; property: \"name\"; value: \"名字\" } }")
+            << "";
+    }
+
+    void auditFindsEachFault()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\n"
+                          "ApplicationWindow { width: 320; height: 240; visible: true; color: \"#fafafa\"\n"
+                              + content + "\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto popups = window->findChildren<QObject *>();
+        QTRY_VERIFY(std::all_of(popups.begin(), popups.end(), [](QObject *o) {
+            return !o->inherits("QQuickPopup") || o->property("opened").toBool();
+        }));
+        const QString problems = auditScreen(window).join(u'\n');
+        if (problem.isEmpty())
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        else
+            QVERIFY2(problems.contains(problem), qPrintable(problems));
+    }
+
+    void login()
+    {
+        QVERIFY(start(false));
+        AUDIT("login");
+        QVERIFY(m_screens->setText("loginNameField", FakeServices::kName));
+        QVERIFY(m_screens->setText("loginPasswordField", FakeServices::kPassword));
+        AUDIT("login-filled");
+    }
+
+    void homeDrawerAndAccount()
+    {
+        QVERIFY(start(true));
+        AUDIT("home");
+        QVERIFY(m_screens->click("drawerButton"));
+        QTRY_COMPARE(m_screens->findObject("navDrawer")->property("position").toReal(), 1.0);
+        QTRY_COMPARE(m_screens->propertyOf("drawerGreeting", "text").toString(), QString("欢迎 审计一部"));
+        AUDIT("drawer");
+        QVERIFY(m_screens->click("drawerGreeting"));
+        QVERIFY(dialogOpen("alertDialog"));
+        AUDIT("user-info");
+        QVERIFY(m_screens->click("alertOk"));
+        QVERIFY(dialogClosed("alertDialog"));
+        QVERIFY(m_screens->click("drawerSignOut"));
+        QVERIFY(dialogOpen("confirmDialog"));
+        AUDIT("sign-out-confirmation");
+        QVERIFY(m_screens->click("confirmCancel"));
+        QVERIFY(dialogClosed("confirmDialog"));
+    }
+
+    void aboutAndLicences()
+    {
+        QVERIFY(start(true));
+        QVERIFY(m_screens->click("drawerButton"));
+        QTRY_COMPARE(m_screens->findObject("navDrawer")->property("position").toReal(), 1.0);
+        QVERIFY(m_screens->click("drawerAbout"));
+        QVERIFY(dialogOpen("aboutBox"));
+        AUDIT("about");
+        QVERIFY(m_screens->click("aboutLicenses"));
+        QVERIFY(showing("licensePage"));
+        QVERIFY(dialogClosed("aboutBox"));
+        QVERIFY(m_screens->click("license_Qt"));
+        QTRY_VERIFY(find("licenseText_Qt"));
+        AUDIT("licences");
+    }
+
+    void partnerPages()
+    {
+        QVERIFY(start(true));
+        QVERIFY(push("/microprogram", "microProgramPage"));
+        AUDIT("microprogram");
+        QVERIFY(back("homePage"));
+        QVERIFY(push("/blockchain", "biMaPage"));
+        AUDIT("blockchain");
+    }
+
+    void documentListsAndViewer()
+    {
+        QVERIFY(start(true));
+        QVERIFY(push("/law", "lawList"));
+        QTRY_VERIFY(find("statusRow"));
+        QVERIFY(overlayGone());
+        AUDIT("law-list");
+        QVERIFY(m_screens->click("documentRow"));
+        QVERIFY(showing("mdDocDetail"));
+        AUDIT("document");
+        QVERIFY(back("lawList"));
+        QVERIFY(m_screens->setText("searchField", "审计"));
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(m_screens->propertyOf("documentTotal", "text").toString(), QString("共3条"));
+        QVERIFY(overlayGone());
+        AUDIT("law-search");
+        QVERIFY(back("homePage"));
+        QVERIFY(push("/auditcase", "caseList"));
+        QTRY_VERIFY(find("statusRow"));
+        QVERIFY(overlayGone());
+        AUDIT("case-list");
+    }
+
+    void evidenceCollection()
+    {
+        QVERIFY(start(true));
+        QVERIFY(push("/forensics", "forensicsConfig"));
+        AUDIT("forensics-settings");
+        QVERIFY(m_screens->setText("hostField", m_services.platformAddress()));
+        QVERIFY(m_screens->setText("userField", FakeServices::kPlatformUser));
+        QVERIFY(m_screens->setText("passwordField", FakeServices::kPlatformPassword));
+        AUDIT("forensics-settings-filled");
+        QVERIFY(m_screens->click("confirmButton"));
+        QVERIFY(showing("projectList"));
+        QTRY_VERIFY_WITH_TIMEOUT(find("projectRow1"), 10000);
+        QVERIFY(overlayGone());
+        AUDIT("projects");
+        QVERIFY(m_screens->click("projectRow1"));
+        QVERIFY(dialogOpen("alertDialog"));
+        AUDIT("no-working-papers-alert");
+        QVERIFY(m_screens->click("alertOk"));
+        QVERIFY(dialogClosed("alertDialog"));
+        QVERIFY(m_screens->click("projectRow0"));
+        QVERIFY(showing("draftList"));
+        AUDIT("working-papers");
+        QVERIFY(m_screens->click("draftRow0"));
+        QVERIFY(showing("draftView"));
+        QObject *grid = m_screens->findObject("imageGridModel");
+        QVERIFY(grid);
+        QMetaObject::invokeMethod(grid, "addImage", Q_ARG(QUrl, QUrl::fromLocalFile(imageFile("现场照片.png"))));
+        QTRY_VERIFY(find("removeImageButton0"));
+        AUDIT("working-paper");
+    }
+
+    void transcription()
+    {
+        QVERIFY(start(true));
+        QVERIFY(push("/asr", "asrIndex"));
+        QTRY_VERIFY(find("taskRow2"));
+        QVERIFY(overlayGone());
+        AUDIT("tasks");
+        QVERIFY(m_screens->click("taskRow0"));
+        QTRY_VERIFY(find("taskSheet"));
+        AUDIT("task-sheet");
+        QVERIFY(m_screens->click("sheetDeleteButton"));
+        QVERIFY(dialogOpen("confirmDialog"));
+        AUDIT("delete-confirmation");
+        QVERIFY(m_screens->click("confirmCancel"));
+        QVERIFY(dialogClosed("confirmDialog"));
+        QVERIFY(m_screens->click("sheetCloseButton"));
+        QVERIFY(m_screens->click("importButton"));
+        QVERIFY(showing("uploadVoice"));
+        AUDIT("upload");
+        QFile audio(m_dir.filePath("访谈.mp3"));
+        QVERIFY(audio.open(QIODevice::WriteOnly));
+        audio.write("ID3");
+        audio.close();
+        QObject *state = m_screens->findObject("uploadVoiceState");
+        QMetaObject::invokeMethod(state, "choose", Q_ARG(QUrl, QUrl::fromLocalFile(audio.fileName())));
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio.fileName());
+        AUDIT("upload-chosen");
+    }
+
+    void feedback()
+    {
+        QVERIFY(start(true));
+        Feedback::instance()->showAlert("提示", "请输入完整信息");
+        QVERIFY(dialogOpen("alertDialog"));
+        AUDIT("alert");
+        QVERIFY(m_screens->click("alertOk"));
+        QVERIFY(dialogClosed("alertDialog"));
+        Feedback::instance()->showLoading(Feedback::kSubmitStatus);
+        Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
+        QTRY_VERIFY(find("overlayProgress"));
+        QTRY_COMPARE(find("loadingOverlay")->opacity(), 1.0);
+        AUDIT("loading");
+        Feedback::instance()->showToast();
+        QTRY_VERIFY(!find("overlayIndicator"));
+        AUDIT("toast");
+    }
+};
+
+QTEST_MAIN(TestScreenAudit)
+#include "tst_screenaudit.moc"

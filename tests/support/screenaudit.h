@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+
+// Checks the window as it is drawn now, the way a screen reader and a reader of the screen
+// meet it, and returns one line per problem (empty when there is none):
+// - an item that takes keyboard focus or can be pressed, or a dialog, has no accessible name;
+// - a password field exposes text to assistive technology (its value or its text interface);
+// - a text is too faint against what is drawn behind it: under 4.5:1, or under 3:1 for text
+//   of 18 px and larger, bold text of 14 px and larger, and icon glyphs.
+// What is behind a text is worked out from the scene, not from pixels (the headless platform
+// leaves out Material's layered backgrounds): the window's colour under every filled
+// rectangle drawn before the text at its centre. Only what can be seen counts: with a modal
+// popup open, only the popups; text under a mostly opaque rectangle drawn after it is
+// skipped. Disabled controls are not held to contrast.
+QStringList auditScreen(QQuickWindow *window);
+
+// True when a text item draws its text as it is, tags included, rather than as markup: the
+// width it asks for is that of the literal text.
+bool drawsTextLiterally(QQuickItem *text);
