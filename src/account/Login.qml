@@ -9,6 +9,7 @@ import Tallyra.Account
 Page {
     id: root
     objectName: "loginScreen"
+    Accessible.name: "登录"
 
     LoginState { id: state }
 

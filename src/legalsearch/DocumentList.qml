@@ -15,6 +15,8 @@ Page {
     property double total: 0
     property string status
     property url emptyImage
+    // The library's name, as the home screen's tool calls it.
+    property string libraryName
     // Asks the model for the next page for the text (a new search when the text changed).
     signal loadRequested(string text)
 
@@ -41,6 +43,7 @@ Page {
     header: TitleBar {
         // The search field is the screen's first useful control.
         focus: true
+        screenName: screen.libraryName
         onBackRequested: screen.StackView.view.pop()
         titleContent: ListViewSearchBar {
             id: searchBar

@@ -17,6 +17,8 @@ TextEdit {
     activeFocusOnTab: true
     selectByMouse: true
     selectByKeyboard: true
+    // The caret shows where the keyboard is reading.
+    cursorVisible: activeFocus
     persistentSelection: true
     wrapMode: TextEdit.Wrap
     textFormat: TextEdit.RichText

@@ -6,6 +6,7 @@ import QtQuick.Controls
 Page {
     id: root
     objectName: "splashScreen"
+    Accessible.name: "Tallyra"
     background: Rectangle { color: "#3399FF" }
 
     Image {

@@ -13,6 +13,9 @@ ToolBar {
     property bool showBack: true
     // Off while something on the screen takes those keys for itself (an open sheet).
     property bool backKeysEnabled: true
+    // What a screen reader calls the screen the bar heads: its title, unless a search field
+    // stands in its place.
+    property string screenName: title
     // Items placed at the right-hand end (buttons, a search field, ...).
     property alias actions: actionRow.data
     // Items that replace the title (a search field, ...).
@@ -22,6 +25,12 @@ ToolBar {
     function focusBack() { backButton.forceActiveFocus() }
 
     Material.foreground: "white"
+
+    Binding {
+        target: bar.parent ? bar.parent.Accessible : null
+        property: "name"
+        value: bar.screenName
+    }
 
     Shortcut {
         sequences: ["Esc", "Alt+Left", "Backspace", "Back"]

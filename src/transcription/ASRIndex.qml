@@ -41,6 +41,7 @@ Page {
         focus: true
         // While the sheet is open, Escape closes the sheet instead.
         backKeysEnabled: !sheet.opened
+        screenName: "语音识别ASR"
         onBackRequested: screen.StackView.view.pop()
         titleContent: ListViewSearchBar {
             id: searchBar

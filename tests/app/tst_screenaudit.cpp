@@ -148,6 +148,7 @@ private Q_SLOTS:
             << QByteArray("Item { width: 20; height: 20; activeFocusOnTab: true }") << "not exposed to assistive technology";
         QTest::newRow("dialog without a name") << QByteArray("Dialog { visible: true; Label { text: \"内容\" } }")
                                                << "dialog without a name";
+        QTest::newRow("screen without a name") << QByteArray("Page { width: 200; height: 100 }") << "screen without a name";
         QTest::newRow("faint text") << QByteArray("Label { text: \"浅色文字\"; color: \"#bbbbbb\" }") << "needs 4.5:1";
         QTest::newRow("faint run of markup")
             << QByteArray("Label { text: \"正常<font color=\\\"#ff8080\\\">红色</font>\"; color: \"black\" }") << "needs 4.5:1";

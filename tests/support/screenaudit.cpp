@@ -68,10 +68,15 @@ QString shownText(const QQuickItem *item)
 
 void checkName(Walk &walk, QQuickItem *item)
 {
-    // A dialog (a popup's own item, or anything given that role) is announced by its name.
-    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(item);
-    if (dialog && dialog->role() == QAccessible::Dialog && dialog->text(QAccessible::Name).trimmed().isEmpty())
-        walk.problems.append(describe(item) + QStringLiteral(" is a dialog without a name"));
+    // A dialog (a popup's own item, or anything given that role) and a screen (a page) are
+    // announced by their names.
+    if (QAccessibleInterface *whole = QAccessible::queryAccessibleInterface(item);
+        whole && whole->text(QAccessible::Name).trimmed().isEmpty()) {
+        if (whole->role() == QAccessible::Dialog)
+            walk.problems.append(describe(item) + QStringLiteral(" is a dialog without a name"));
+        else if (whole->role() == QAccessible::PageTab && item->inherits("QQuickPage"))
+            walk.problems.append(describe(item) + QStringLiteral(" is a screen without a name"));
+    }
     const bool takesFocus = item->activeFocusOnTab() && item->isEnabled();
     const bool button = item->inherits("QQuickAbstractButton");
     if (!takesFocus && !(button && item->isEnabled()))

@@ -7,7 +7,8 @@ class QQuickWindow;
 
 // Checks the window as it is drawn now, the way a screen reader and a reader of the screen
 // meet it, and returns one line per problem (empty when there is none):
-// - an item that takes keyboard focus or can be pressed, or a dialog, has no accessible name;
+// - an item that takes keyboard focus or can be pressed, a dialog or a screen (page) has no
+//   accessible name;
 // - a password field exposes text to assistive technology (its value or its text interface);
 // - a text is too faint against what is drawn behind it: under 4.5:1, or under 3:1 for text
 //   of 18 px and larger, bold text of 14 px and larger, and icon glyphs.
