@@ -4,9 +4,11 @@
 
 #include <dioutil.h>
 #include <feedback.h>
+#include <replyreading.h>
 
 #include <QJSEngine>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace {
@@ -58,20 +60,23 @@ QCoro::Task<> DraftDataModel::getProjectList(QString host, QString user, QString
 {
     Feedback *feedback = Feedback::instance();
     feedback->showLoading(Feedback::kDefaultStatus);
-    const HttpReply reply = co_await m_dio->get(accountUrl(host, QStringLiteral("/getlist"), user, password));
-    if (!reply.ok()) {
-        feedback->dismissLoading();
-        co_return;
-    }
-    ProjectListReading reading = readProjectList(reply.body());
-    if (!reading.accepted) {
-        feedback->dismissLoading();
-        co_return;
-    }
-    // The reply that arrives last wins; a list cut at a bad project is kept but not announced.
-    m_projects->replace(std::move(reading.projects));
+    const QPointer<DraftDataModel> self(this);
+    HttpReply reply = co_await m_dio->get(
+        accountUrl(host, QStringLiteral("/getlist"), user, password), DioUtil::BodyDecoding::ByCaller);
+    // The reply's place in line is fixed now, however long reading it takes: the reply that
+    // arrives last wins.
+    ArrivalOrder::Place place = m_arrivals.arrive();
+    ProjectListReading reading;
+    if (reply.ok())
+        reading = co_await readReply(std::move(reply), &DraftDataModel::readProjectList);
+    co_await place.turn();
+    // A failed request or a reply of the wrong shape changes nothing.
+    const bool replaces = self && reading.accepted;
+    if (replaces)
+        m_projects->replace(std::move(reading.projects));
     feedback->dismissLoading();
-    if (reading.complete)
+    // A list cut at a bad project is kept but not announced.
+    if (replaces && reading.complete)
         Q_EMIT projectsChanged();
 }
 

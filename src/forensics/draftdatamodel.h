@@ -3,6 +3,8 @@
 #include "draftrecords.h"
 #include "projectlistmodel.h"
 
+#include <arrivalorder.h>
+
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -65,6 +67,7 @@ private:
     static std::optional<ProjectInfo> buildProjectInfo(const QJsonValue &entry);
 
     DioUtil *m_dio;
+    ArrivalOrder m_arrivals;
     ProjectListModel *m_projects;
     DraftItem m_currentDraftItem;
     bool m_hasCurrentDraftItem = false;

@@ -2,6 +2,7 @@
 
 #include "deployment.h"
 #include "dioutil.h"
+#include "replyreading.h"
 #include "urlencoding.h"
 
 namespace LegalSearch {
@@ -19,10 +20,12 @@ QUrl searchUrl(const QString &baseUrl, DocLibrary library, const QString &conten
 QCoro::Task<DocReply> getList(DocLibrary library, QString content, int page, LegalSearchService service)
 {
     DioUtil *dio = service.dio ? service.dio : DioUtil::getInstance();
-    const HttpReply reply = co_await dio->get(searchUrl(service.baseUrl, library, content, page));
+    HttpReply reply = co_await dio->get(searchUrl(service.baseUrl, library, content, page), DioUtil::BodyDecoding::ByCaller);
     if (!reply.ok())
         co_return DocReply {.result = {}, .error = reply.error};
-    co_return DocReply {.result = _convert(reply.body()), .error = std::nullopt};
+    // A page of long documents is read on a worker; the list model takes it on the event loop.
+    DocResult result = co_await readReply(std::move(reply), &_convert);
+    co_return DocReply {.result = std::move(result), .error = std::nullopt};
 }
 
 QCoro::Task<DocReply> getLawList(QString content, int page, LegalSearchService service)

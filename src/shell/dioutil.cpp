@@ -12,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QByteArray kJsonType = QByteArrayLiteral("application/json");
@@ -104,9 +106,9 @@ QNetworkRequest DioUtil::makeRequest(const QUrl &url) const
     return request;
 }
 
-QCoro::Task<HttpReply> DioUtil::get(QUrl url)
+QCoro::Task<HttpReply> DioUtil::get(QUrl url, BodyDecoding decoding)
 {
-    co_return co_await finish(m_nam->get(makeRequest(url)));
+    co_return co_await finish(m_nam->get(makeRequest(url)), decoding);
 }
 
 QCoro::Task<HttpReply> DioUtil::post(QUrl url, JsonMembers data)
@@ -129,7 +131,7 @@ QCoro::Task<HttpReply> DioUtil::deleteResource(QUrl url)
     co_return co_await finish(m_nam->deleteResource(request));
 }
 
-QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply)
+QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply, BodyDecoding decoding)
 {
     LaterPtr<QNetworkReply> guard(reply);
 
@@ -192,6 +194,15 @@ QCoro::Task<HttpReply> DioUtil::finish(QNetworkReply *reply)
         co_return out;
     }
 
-    decodeReplyBody(out, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll());
+    out.encodedBody = reply->readAll();
+    out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (decoding == BodyDecoding::OnArrival)
+        decodeReplyBody(out);
     co_return out;
+}
+
+void decodeReplyBody(HttpReply &reply)
+{
+    const QByteArray body = std::exchange(reply.encodedBody, QByteArray());
+    decodeReplyBody(reply, reply.contentType, body);
 }

@@ -49,7 +49,11 @@ public:
 
     const DioOptions &options() const { return m_options; }
 
-    QCoro::Task<HttpReply> get(QUrl url);
+    // Who decodes the reply body: the client, as soon as the reply is in, or the caller, with
+    // decodeReplyBody (so that a large body can be decoded away from the event loop).
+    enum class BodyDecoding { OnArrival, ByCaller };
+
+    QCoro::Task<HttpReply> get(QUrl url, BodyDecoding decoding = BodyDecoding::OnArrival);
     // A JSON object body with its members in the given order, "Content-Type: application/json".
     QCoro::Task<HttpReply> post(QUrl url, JsonMembers data);
     // multipart/form-data, sent at most once on a connection of its own (libcurl); the form's
@@ -60,7 +64,7 @@ public:
 
 private:
     QNetworkRequest makeRequest(const QUrl &url) const;
-    QCoro::Task<HttpReply> finish(QNetworkReply *reply);
+    QCoro::Task<HttpReply> finish(QNetworkReply *reply, BodyDecoding decoding = BodyDecoding::OnArrival);
 
     DioOptions m_options;
     QNetworkAccessManager *m_nam;

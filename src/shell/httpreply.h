@@ -2,6 +2,7 @@
 
 #include "httperror.h"
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QNetworkReply>
@@ -21,8 +22,17 @@ struct HttpReply {
     QJsonValue json;
     QString text;
     std::optional<HttpError> error;
+    // The body as it arrived and its "Content-Type", until decodeReplyBody turns them into the
+    // fields above. The HTTP client decodes at once unless the caller asked to do it itself
+    // (a large body is then decoded on a worker thread, not on the event loop).
+    QByteArray encodedBody;
+    QByteArray contentType;
 
     bool ok() const { return !error.has_value(); }
     // The decoded body as one value: the JSON, or the text as a JSON string.
     QJsonValue body() const { return isJson ? json : QJsonValue(text); }
 };
+
+// Decodes reply.encodedBody into isJson/json/text by the HTTP client's one rule (see
+// decodeReplyBody in dioutil.h) and drops the bytes. Safe on any thread.
+void decodeReplyBody(HttpReply &reply);

@@ -8,6 +8,7 @@
 #include "feedback.h"
 #include "platform.h"
 #include "preferences.h"
+#include "replyreading.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -77,6 +78,7 @@ AsrDataModel::AsrDataModel(Services services, QObject *parent)
     // The tasks belong to the signed-in account: the next account must not see or delete them.
     if (m_services.preferences)
         connect(m_services.preferences, &Preferences::signedOut, this, [this] {
+            ++m_signOuts;
             m_taskList->setTasks({});
             m_reloadOnOpening = true;
         });
@@ -207,12 +209,22 @@ QCoro::Task<> AsrDataModel::getList(qint64 state)
     const QString token = co_await m_services.token();
     if (!self || token.isEmpty())
         co_return;
-    const HttpReply reply = co_await AsrService::get(AsrService::listAddress(m_services.saasBaseUrl, state), token);
+    HttpReply reply = co_await AsrService::get(
+        AsrService::listAddress(m_services.saasBaseUrl, state), token, DioUtil::BodyDecoding::ByCaller);
     if (!self || !reply.ok())
         co_return;
-    // Overlapping loads are not coalesced: each publishes its reply, so the one that arrives
-    // last decides the list. Sort order and search text are those in force now.
-    m_taskList->setTasks(arrangeTasks(readAsrResponseItems(reply.body()), m_sortType, m_searchText));
+    // Overlapping loads are not coalesced: each publishes its reply, in the order the replies
+    // arrived, so the one that arrives last decides the list. Sort order and search text are
+    // those in force at arrival; a sign-out after it drops the result with the account's tasks.
+    ArrivalOrder::Place place = m_arrivals.arrive();
+    const quint64 account = m_signOuts;
+    QList<AsrResponseItem> tasks = co_await readReply(
+        std::move(reply), [sortType = m_sortType, searchText = m_searchText](const QJsonValue &body) {
+            return arrangeTasks(readAsrResponseItems(body), sortType, searchText);
+        });
+    co_await place.turn();
+    if (self && account == m_signOuts)
+        m_taskList->setTasks(std::move(tasks));
 }
 
 QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)

@@ -3,6 +3,8 @@
 #include "asrtasklistmodel.h"
 #include "languagetable.h"
 
+#include <arrivalorder.h>
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -117,4 +119,6 @@ private:
     AsrTaskListModel *m_taskList;
     bool m_reloadOnOpening = false;
     int m_uploads = 0;
+    ArrivalOrder m_arrivals;
+    quint64 m_signOuts = 0;
 };

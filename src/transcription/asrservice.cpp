@@ -67,12 +67,12 @@ QCoro::Task<HttpReply> postFile(QString url, QString token, QString type, QStrin
     co_return reply;
 }
 
-QCoro::Task<HttpReply> get(QString url, QString token)
+QCoro::Task<HttpReply> get(QString url, QString token, DioUtil::BodyDecoding decoding)
 {
     auto dio = clientFor(token);
     Feedback *feedback = Feedback::instance();
     feedback->showLoading(Feedback::kDefaultStatus);
-    HttpReply reply = co_await dio->get(QUrl(url));
+    HttpReply reply = co_await dio->get(QUrl(url), decoding);
     feedback->dismissLoading();
     co_return reply;
 }

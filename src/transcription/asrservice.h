@@ -28,7 +28,8 @@ DioOptions clientOptions(const QString &token);
 // A file that cannot be opened fails at once (HttpError::Kind::Cancelled): no request, no overlay.
 QCoro::Task<HttpReply> postFile(QString url, QString token, QString type, QString filePath);
 // GET under the overlay "正在获取数据，请稍候...".
-QCoro::Task<HttpReply> get(QString url, QString token);
+QCoro::Task<HttpReply> get(
+    QString url, QString token, DioUtil::BodyDecoding decoding = DioUtil::BodyDecoding::OnArrival);
 // DELETE without a body and without an overlay.
 QCoro::Task<HttpReply> deleteResource(QString url, QString token);
 

@@ -1,5 +1,6 @@
 #include "draftdatamodel.h"
 #include "testserver.h"
+#include "workergate.h"
 
 #include <dioutil.h>
 
@@ -8,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -213,6 +215,37 @@ private Q_SLOTS:
         QCOMPARE(projectNames(model), QStringList{"项目fast"});
         QCoro::waitFor(std::move(first));
         QCOMPARE(projectNames(model), QStringList{"项目slow"});
+    }
+
+    // A large reply is read on a worker, yet replies take effect in the order they arrived: the
+    // second fetch's large reply arrives first and is still being read when the first fetch's
+    // small reply arrives, and that one, arriving last, wins.
+    void lastArrivalWinsOverASlowRead()
+    {
+        DioUtil dio;
+        DraftDataModel model(&dio);
+        QSignalSpy arrived(dio.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QStringList published; // the first project's name at each announcement
+        connect(&model, &DraftDataModel::projectsChanged, this,
+            [&] { published.append(model.projects()->at(0).projectname); });
+        ScriptedReply late = ScriptedReply::json(reply({project("late", "")}));
+        late.delayMs = 1500;
+        const QByteArray statement = ",\"factstatement\":\"" + QByteArray(300 * 1024, 'x') + "\"";
+        WorkerGate gate;
+        m_server->enqueue(late);
+        m_server->enqueue(ScriptedReply::json(reply({project("large", draft("a", statement))})));
+
+        auto first = model.getProjectList(m_server->baseUrl(), "u", "p");
+        QTRY_COMPARE(m_server->requestCount(), 1);
+        auto second = model.getProjectList(m_server->baseUrl(), "u", "p");
+        QTRY_COMPARE(arrived.count(), 2);
+        QCOMPARE(model.projects()->count(), 0); // the large reply waits for a worker, the late one its turn
+        QVERIFY(published.isEmpty());
+
+        gate.open();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(published, (QStringList {"项目large", "项目late"}));
+        QCOMPARE(projectNames(model), QStringList {"项目late"});
     }
 
     void currentDraftItemOutlivesARefetch()

@@ -190,6 +190,13 @@ private Q_SLOTS:
             << qint64(2147483648) << 1;
         QTest::newRow("JSON as text") << ScriptedReply::text(q("{'result':{'total':120,'result':[{'docName':'a'}]}}"))
                                       << true << qint64(0) << 0;
+        // Pages above 256 kB are decoded and read on a worker thread, by the same rules.
+        const QByteArray longPage = "{\"result\":{\"total\":120,\"result\":[{\"docName\":\"a\",\"docContent\":\""
+            + QByteArray(300 * 1024, 'x') + "\"},{\"docName\":\"b\"},{\"unit\":\"c\"}]}}";
+        QTest::newRow("long page") << ScriptedReply::json(longPage) << true << qint64(120) << 2;
+        QTest::newRow("long page after a byte-order mark")
+            << ScriptedReply::json("\xEF\xBB\xBF" + longPage) << true << qint64(120) << 2;
+        QTest::newRow("long JSON as text") << ScriptedReply::text(longPage) << true << qint64(0) << 0;
         QTest::newRow("server error") << ScriptedReply::json(q("{'result':{'total':1}}"), 500) << false << qint64(0)
                                       << 0;
         QTest::newRow("dropped") << ScriptedReply::drop() << false << qint64(0) << 0;
@@ -209,6 +216,8 @@ private Q_SLOTS:
         QCOMPARE(reply.ok(), ok);
         QCOMPARE(reply.result.total, total);
         QCOMPARE(reply.result.items.size(), count);
+        if (count > 0)
+            QCOMPARE(reply.result.items.constFirst().title, QStringLiteral("a"));
     }
 
     void noServer()

@@ -228,15 +228,23 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TestServer server;
         QVERIFY(server.listen());
-        server.enqueue(ScriptedReply::text(body, contentType));
+        server.setDefaultReply(ScriptedReply::text(body, contentType));
         DioUtil dio;
         const HttpReply reply = await(multipart ? dio.post(server.url("/"), smallForm()) : dio.get(server.url("/")));
-        QVERIFY(reply.ok());
-        QCOMPARE(reply.isJson, isJson);
-        if (isJson)
-            QCOMPARE(reply.json, json);
-        else
-            QCOMPARE(reply.text, text);
+        // Left to the caller, the body arrives as it was sent, and decoding it gives the same.
+        HttpReply deferred = await(dio.get(server.url("/"), DioUtil::BodyDecoding::ByCaller));
+        QCOMPARE(deferred.encodedBody, body);
+        QVERIFY(!deferred.isJson);
+        decodeReplyBody(deferred);
+        for (const HttpReply &decoded : {reply, deferred}) {
+            QVERIFY(decoded.ok());
+            QCOMPARE(decoded.isJson, isJson);
+            if (isJson)
+                QCOMPARE(decoded.json, json);
+            else
+                QCOMPARE(decoded.text, text);
+            QVERIFY(decoded.encodedBody.isEmpty());
+        }
     }
 
     void failures_data()

@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "secretstore.h"
 #include "testserver.h"
+#include "workergate.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
@@ -33,6 +34,24 @@ ScriptedReply listReply(const QJsonArray &tasks, int delayMs = 0)
         = ScriptedReply::json(QJsonDocument(QJsonObject {{"data", tasks}}).toJson(QJsonDocument::Compact));
     reply.delayMs = delayMs;
     return reply;
+}
+
+// A list reply large enough to be read on a worker thread.
+ScriptedReply largeListReply(int tasks)
+{
+    QJsonArray list;
+    for (int i = 0; i < tasks; ++i)
+        list.append(task(QStringLiteral("big%1").arg(i), QStringLiteral("2024-05-01T00:00:00Z")));
+    ScriptedReply reply = listReply(list);
+    if (reply.body.size() <= 256 * 1024)
+        qFatal("the large list reply is too small to be read on a worker");
+    return reply;
+}
+
+// Waits until the loading overlay has gone (each list reply removes it when it arrives).
+bool overlayGone()
+{
+    return QTest::qWaitFor([] { return Feedback::instance()->overlay() == Feedback::None; });
 }
 
 QStringList ids(const AsrTaskListModel *list)
@@ -180,6 +199,53 @@ private Q_SLOTS:
         QTRY_COMPARE(reset.count(), 2);
         QCOMPARE(ids(f.model->taskList()), (QStringList {"slow-a", "slow-b"}));
         QCOMPARE(f.server.requestCount(), 2);
+    }
+
+    // A large reply is read on a worker, yet replies take effect in the order they arrived: the
+    // second load's large reply arrives first and is still being read when the first load's
+    // small reply arrives, and that one, arriving last, decides the list.
+    void lastArrivalWinsOverASlowRead()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        QList<int> published; // the list's length at each change
+        connect(f.model->taskList(), &QAbstractItemModel::modelReset, this,
+            [&] { published.append(f.model->taskList()->count()); });
+        WorkerGate gate;
+        f.server.enqueue(listReply({task("late", "2024-05-01T00:00:00Z")}, 1500));
+        f.server.enqueue(largeListReply(3000));
+
+        auto first = f.model->getList(3);
+        QTRY_COMPARE(f.server.requestCount(), 1);
+        auto second = f.model->getList(3);
+        QVERIFY(overlayGone()); // the large reply is in; its reading waits for a worker
+        Feedback::instance()->showLoading(); // for the late reply to remove when it arrives
+        QVERIFY(overlayGone());
+        QVERIFY(published.isEmpty()); // the late reply waits for its turn
+
+        gate.open();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(published, (QList<int> {3000, 1}));
+        QCOMPARE(ids(f.model->taskList()), QStringList {"late"});
+    }
+
+    // The tasks of a reply that arrived before a sign-out never show after it, however long
+    // reading them takes.
+    void signOutDropsAReplyStillBeingRead()
+    {
+        QTemporaryDir dir;
+        Preferences preferences(new QSettings(dir.filePath("p.ini"), QSettings::IniFormat),
+            new SecretStore(QStringLiteral("tallyra-test-asr-signout")));
+        Fixture f;
+        QVERIFY(f.start(&preferences));
+        WorkerGate gate;
+        f.server.enqueue(largeListReply(3000));
+        auto load = f.model->getList(3);
+        QVERIFY(overlayGone());
+        Q_EMIT preferences.signedOut();
+        gate.open();
+        QCoro::waitFor(std::move(load));
+        QCOMPARE(f.model->taskList()->count(), 0);
     }
 
     void failedLoadKeepsTheList_data()
