@@ -29,6 +29,12 @@ QList<LanguageItem> languagesForGroup(const QString &group)
     return {LanguageItem {QStringLiteral("普通话"), kDefaultCode}};
 }
 
+// A list reply read, sorted and filtered.
+QList<AsrResponseItem> readTaskList(const QJsonValue &body, const QString &sortType, const QString &searchText)
+{
+    return arrangeTasks(readAsrResponseItems(body), sortType, searchText);
+}
+
 std::optional<AsrDataModel::Services> &sharedServices()
 {
     static std::optional<AsrDataModel::Services> services;
@@ -218,10 +224,7 @@ QCoro::Task<> AsrDataModel::getList(qint64 state)
     // those in force at arrival; a sign-out after it drops the result with the account's tasks.
     ArrivalOrder::Place place = m_arrivals.arrive();
     const quint64 account = m_signOuts;
-    QList<AsrResponseItem> tasks = co_await readReply(
-        std::move(reply), [sortType = m_sortType, searchText = m_searchText](const QJsonValue &body) {
-            return arrangeTasks(readAsrResponseItems(body), sortType, searchText);
-        });
+    QList<AsrResponseItem> tasks = co_await readReply(std::move(reply), &readTaskList, m_sortType, m_searchText);
     co_await place.turn();
     if (self && account == m_signOuts)
         m_taskList->setTasks(std::move(tasks));
