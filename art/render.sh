@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the SVG sources in art/ to the PNG/ICO/JPEG files the modules load, and copies them
 # into each module's assets folder. The rendered files are committed; run this after editing a source.
-# Sizes are twice the display size so the images stay sharp on 2x screens.
+# Sizes are twice the display size so the images stay sharp on 2x screens (the splash picture
+# comes in both sizes).
 set -euo pipefail
 
 art="$(cd "$(dirname "$0")" && pwd)"
@@ -41,7 +42,11 @@ place() {
 
 ensure_tools
 
-render tallyra 960 640;        place tallyra.png shell
+# The splash picture at its display size, and at twice it for 2x screens (Qt picks the @2x file
+# there): a 1x screen decodes and keeps only a quarter of the pixels.
+render tallyra 218 220;        place tallyra.png shell
+rsvg-convert --width 436 --height 440 "$art/tallyra.svg" --output "$out/tallyra@2x.png"
+place tallyra@2x.png shell
 render logo 282 80;            place logo.png account
 render app 96 96;              place app.png home shell
 for icon in law auditcase bizz microprogram ocr asr textdiff blockchain; do

@@ -2,11 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tallyra.Shell
-import Tallyra.Account
-import Tallyra.Home
-import Tallyra.LegalSearch
-import Tallyra.Forensics
-import Tallyra.Transcription
 
 // The application window: one navigation stack under the overlay host.
 ApplicationWindow {
@@ -24,30 +19,21 @@ ApplicationWindow {
     Material.accent: ThemeModel.themeData.accentColor
     Material.primary: Material.Blue
 
-    // Route name -> screen, in table order. Every navigation by name resolves here.
+    // Route name -> screen, in table order. Every navigation by name resolves here. Each screen
+    // (with its module, pictures and fonts) is loaded when it is first pushed: the start shows
+    // the splash screen as soon as the toolkit can.
     readonly property var appRouters: ({
-        "/": splashScreen,
-        "/login": login,
-        "/home": homePage,
-        "/microprogram": microProgram,
-        "/blockchain": biMa,
-        "/law": lawList,
-        "/auditcase": caseList,
-        "/forensics": forensicsConfig,
-        "/forensiclist": projectList,
-        "/asr": asrIndex,
+        "/": "qrc:/qt/qml/Tallyra/Shell/SplashScreen.qml",
+        "/login": "qrc:/qt/qml/Tallyra/Account/Login.qml",
+        "/home": "qrc:/qt/qml/Tallyra/Home/HomePage.qml",
+        "/microprogram": "qrc:/qt/qml/Tallyra/Home/MicroProgram.qml",
+        "/blockchain": "qrc:/qt/qml/Tallyra/Home/BiMa.qml",
+        "/law": "qrc:/qt/qml/Tallyra/LegalSearch/LawList.qml",
+        "/auditcase": "qrc:/qt/qml/Tallyra/LegalSearch/CaseList.qml",
+        "/forensics": "qrc:/qt/qml/Tallyra/Forensics/ForensicsConfig.qml",
+        "/forensiclist": "qrc:/qt/qml/Tallyra/Forensics/ProjectList.qml",
+        "/asr": "qrc:/qt/qml/Tallyra/Transcription/ASRIndex.qml",
     })
-
-    Component { id: splashScreen; SplashScreen {} }
-    Component { id: login; Login {} }
-    Component { id: homePage; HomePage {} }
-    Component { id: microProgram; MicroProgram {} }
-    Component { id: biMa; BiMa {} }
-    Component { id: lawList; LawList {} }
-    Component { id: caseList; CaseList {} }
-    Component { id: forensicsConfig; ForensicsConfig {} }
-    Component { id: projectList; ProjectList {} }
-    Component { id: asrIndex; ASRIndex {} }
 
     function pushRoute(route) {
         const screen = appRouters[route]

@@ -12,9 +12,13 @@
 #include <QIcon>
 #include <QLocale>
 #include <QNetworkProxyFactory>
+#include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTextStream>
+
+#include <memory>
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
@@ -31,8 +35,6 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.116"));
     // The desktop entry's name: on Wayland it picks the window's icon and groups its windows.
     QGuiApplication::setDesktopFileName(QStringLiteral(TALLYRA_APP_ID));
-    // The same artwork as the desktop entry's icon, for platforms that take it from the window.
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Tallyra/Shell/assets/app.png")));
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     // One locale, English (United States), with our replacement labels.
@@ -47,6 +49,12 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     AppFonts::applyCjkFallbacks();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installAccessibleText();
+
+    // Qt Quick packs small pictures into one shared texture that it allocates whole (8 MB) for
+    // the first of them. The icons share it; a picture above 128 pixels, such as the splash
+    // screen's, gets a texture of its own, so that the start does without the shared one.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_SIZE_LIMIT"))
+        qputenv("QSG_ATLAS_SIZE_LIMIT", "128");
 }
 
 QString MyApp::configure(QGuiApplication &app)
@@ -75,6 +83,20 @@ void MyApp::loadWindow(QQmlApplicationEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Qt 6.4 has no loadFromModule: the window is loaded by its resource address.
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tallyra/App/AppWindow.qml")));
+    // The same artwork as the desktop entry's icon, for platforms that take it from the window.
+    // The splash screen does without it: it is set once the first frame is on screen. (Read as
+    // a pixmap: QIcon reading a file itself loads every image plugin first.)
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return;
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    *shown = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [shown] {
+            QObject::disconnect(*shown);
+            QGuiApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/qt/qml/Tallyra/Shell/assets/app.png"))));
+        },
+        Qt::QueuedConnection);
 }
 
 bool MyApp::start(QGuiApplication &app)

@@ -20,7 +20,8 @@ public:
     static QString configure(QGuiApplication &app);
     // Names, proxy, locale with our labels, style: everything but the deployment settings.
     static void applyApplicationSettings(QGuiApplication &app);
-    // Registers the import path and loads the root window into engine.
+    // Registers the import path and loads the root window into engine; the window icon follows
+    // its first frame.
     static void loadWindow(QQmlApplicationEngine &engine);
 
     // configure + a new engine with the window. Returns false after printing the error.

@@ -1,6 +1,5 @@
 import QtQuick
 import Tallyra.Shell
-import QtQuick.Controls
 
 // Draws the application's overlay and opens the alerts and confirmations that Feedback asks for.
 Item {
@@ -9,19 +8,30 @@ Item {
 
     LoadingOverlay { anchors.fill: parent }
 
-    Component { id: alertComponent; AlertDialog {} }
-    Component { id: confirmComponent; ConfirmDialog {} }
+    // The dialogs are loaded when first asked for; the start does without them.
+    function createDialog(file, properties) {
+        const component = Qt.createComponent(file)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component.createObject(host, properties)
+    }
 
     Connections {
         target: Feedback
         function onAlertRequested(title, content, image) {
-            const dialog = alertComponent.createObject(host, {
+            const dialog = host.createDialog("AlertDialog.qml", {
                 titleText: title, contentText: content, image: image })
+            if (!dialog)
+                return
             dialog.closed.connect(() => { if (dialog) dialog.destroy() })
             dialog.open()
         }
         function onConfirmRequested(id, text) {
-            const dialog = confirmComponent.createObject(host, { contentText: text })
+            const dialog = host.createDialog("ConfirmDialog.qml", { contentText: text })
+            if (!dialog)
+                return
             dialog.closed.connect(() => {
                 // The window may be tearing down with the dialog still open.
                 if (!dialog)

@@ -12,10 +12,11 @@ Page {
     Image {
         objectName: "splashImage"
         anchors.centerIn: parent
+        // tallyra@2x.png on 2x screens, so the size in units is the same on every screen.
         source: "assets/tallyra.png"
         // Natural size, scaled down with its proportions only when the window is smaller.
-        width: Math.min(implicitWidth / 2, root.width)
-        height: Math.min(implicitHeight / 2, root.height)
+        width: Math.min(implicitWidth, root.width)
+        height: Math.min(implicitHeight, root.height)
         fillMode: Image.PreserveAspectFit
         smooth: true
         Accessible.role: Accessible.Graphic

@@ -5,6 +5,7 @@
 #include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
+#include "thememodel.h"
 #include "urlcatcher.h"
 
 #include <QQuickItem>
@@ -117,8 +118,8 @@ private Q_SLOTS:
     {
         openPage("/blockchain", "biMaPage");
         QQuickItem *page = m_screen->currentScreen();
-        ScreenHarness::evaluateIn(page, "ThemeModel.toggleTheme()");
-        QCOMPARE(ScreenHarness::evaluateIn(page, "ThemeModel.themeName").toString(), "dark");
+        ThemeModel::instance()->toggleTheme();
+        QCOMPARE(ThemeModel::instance()->themeName(), "dark");
         QCOMPARE(ScreenHarness::evaluateIn(page, "background.color").value<QColor>(), QColor(Qt::white));
         // Legible on white: the content keeps the light theme's dark text.
         const QColor label = ScreenHarness::evaluateIn(m_screen->find("biMaWebButton"), "Material.theme").toInt() == 0 ? Qt::black : Qt::white;

@@ -1,117 +1,123 @@
-// Start-up benchmark: process start to the first rendered frame of the splash screen, and the
-// private memory once idle. Run without arguments it starts itself N times (default 15) as
-// fresh processes and prints the median and the spread; with --once it is one measured start.
+// Start-up benchmark: the time from process start to the splash screen's first frame and the
+// private memory once idle, against the floor program (the smallest Qt Quick Controls Material
+// window showing one coloured page, built beside this benchmark). The two start in turns, as
+// fresh processes, N times each (default 15); the medians, their ranges and the ratios are
+// printed with their goals. With --once this is one measured start of the client.
 #include "myapp.h"
+#include "startupprobe.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
+#include <QDir>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
-#include <QTextStream>
-#include <QTimer>
 
 #include <tallyra_qmlplugins.h>
 
 #include <algorithm>
-#include <ctime>
-#include <unistd.h>
 
 namespace {
 
-// Milliseconds since this process was started by the kernel.
-double millisecondsSinceProcessStart()
+struct Start {
+    double firstFrameMs = -1;
+    qint64 privateKb = 0;
+    double processorMs = -1;
+};
+
+bool measure(const QString &program, const QStringList &arguments, QList<Start> &starts)
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the file
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowSeconds = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    return (nowSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, arguments);
+    if (!child.waitForFinished(60000))
+        return false;
+    const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
+    if (values.size() != 4 || values[0].toDouble() < 0)
+        return false;
+    starts.append({values[0].toDouble(), values[1].toLongLong(), values[3].toDouble()});
+    return true;
 }
 
-// Private_Clean + Private_Dirty in kB, and the resident set.
-std::pair<qint64, qint64> privateAndResidentKb()
-{
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    qint64 privateKb = 0, residentKb = 0;
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() < 2)
-                continue;
-            if (parts[0] == "Private_Clean:" || parts[0] == "Private_Dirty:")
-                privateKb += parts[1].toLongLong();
-            else if (parts[0] == "Rss:")
-                residentKb = parts[1].toLongLong();
-        }
-    }
-    return {privateKb, residentKb};
-}
+template<typename T>
+struct Spread {
+    T median, min, max;
+};
 
-int measureOnce(int argc, char *argv[])
+template<typename T>
+Spread<T> spreadOf(QList<T> values)
 {
-    QGuiApplication app(argc, argv);
-    MyApp::applyApplicationSettings(app);
-    QQmlApplicationEngine engine;
-    double firstFrame = -1;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&](QObject *root) {
-        auto *window = qobject_cast<QQuickWindow *>(root);
-        if (!window)
-            return;
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-            if (firstFrame < 0)
-                firstFrame = millisecondsSinceProcessStart();
-        });
-    });
-    MyApp::loadWindow(engine);
-    // Idle: the splash screen is shown; stop before its timer moves on.
-    QTimer::singleShot(400, &app, [&] {
-        const auto [privateKb, residentKb] = privateAndResidentKb();
-        QTextStream(stdout) << firstFrame << ' ' << privateKb << ' ' << residentKb << '\n';
-        app.quit();
-    });
-    return app.exec();
+    std::sort(values.begin(), values.end());
+    return {values.at(values.size() / 2), values.first(), values.last()};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--once") == 0)
-        return measureOnce(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--once") == 0) {
+        QGuiApplication app(argc, argv);
+        MyApp::applyApplicationSettings(app);
+        QQmlApplicationEngine engine;
+        StartupProbe::watch(app, engine);
+        MyApp::loadWindow(engine);
+        return app.exec();
+    }
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 15;
-    QList<double> frames;
-    QList<qint64> privates, residents;
+    const int runs = std::max(1, argc > 1 ? QByteArray(argv[1]).toInt() : 15);
+    const QString floor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("startup_floor"));
+    QList<Start> client, floorStarts;
     for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once")});
-        if (!child.waitForFinished(30000))
-            return 1;
-        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
-        if (values.size() != 3 || values[0].toDouble() < 0)
-            return 1;
-        frames.append(values[0].toDouble());
-        privates.append(values[1].toLongLong());
-        residents.append(values[2].toLongLong());
+        // In turns, each going first every other time, so that a busy moment touches both.
+        const bool clientFirst = i % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool ok = (turn == 0) == clientFirst
+                ? measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--once")}, client)
+                : measure(floor, {}, floorStarts);
+            if (!ok) {
+                qCritical("A start did not report its figures");
+                return 1;
+            }
+        }
     }
-    std::sort(frames.begin(), frames.end());
-    std::sort(privates.begin(), privates.end());
-    std::sort(residents.begin(), residents.end());
+
+    const auto frames = [](const QList<Start> &starts) {
+        QList<double> values;
+        for (const Start &start : starts)
+            values.append(start.firstFrameMs);
+        return spreadOf(values);
+    };
+    const auto processor = [](const QList<Start> &starts) {
+        QList<double> values;
+        for (const Start &start : starts)
+            values.append(start.processorMs);
+        return spreadOf(values);
+    };
+    const auto memory = [](const QList<Start> &starts) {
+        QList<qint64> values;
+        for (const Start &start : starts)
+            values.append(start.privateKb);
+        return spreadOf(values);
+    };
+    const auto clientFrame = frames(client), floorFrame = frames(floorStarts);
+    const auto clientMemory = memory(client), floorMemory = memory(floorStarts);
+    const auto clientProcessor = processor(client), floorProcessor = processor(floorStarts);
+    const double timeRatio = clientFrame.median / floorFrame.median;
+    const double memoryRatio = double(clientMemory.median) / double(floorMemory.median);
+
     QTextStream out(stdout);
-    out << "platform " << qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")) << ", " << runs << " starts\n";
-    out << "first frame: median " << frames[runs / 2] << " ms (min " << frames.first() << ", max " << frames.last()
-        << ")\n";
-    out << "private memory idle: median " << privates[runs / 2] / 1024.0 << " MB; resident " << residents[runs / 2] / 1024.0
-        << " MB\n";
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(1);
+    out << "platform " << qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")) << ", " << runs
+        << " starts each of the client and the floor, in turns\n";
+    out << "first frame: client median " << clientFrame.median << " ms (" << clientFrame.min << "-" << clientFrame.max
+        << "), floor " << floorFrame.median << " ms (" << floorFrame.min << "-" << floorFrame.max << ")\n";
+    out << "processor time to the first frame: client median " << clientProcessor.median << " ms ("
+        << clientProcessor.min << "-" << clientProcessor.max << "), floor " << floorProcessor.median << " ms ("
+        << floorProcessor.min << "-" << floorProcessor.max << "), ratio "
+        << QString::number(clientProcessor.median / floorProcessor.median, 'f', 2) << "\n";
+    out << "private memory idle: client median " << clientMemory.median / 1024.0 << " MB ("
+        << clientMemory.min / 1024.0 << "-" << clientMemory.max / 1024.0 << "), floor " << floorMemory.median / 1024.0
+        << " MB (" << floorMemory.min / 1024.0 << "-" << floorMemory.max / 1024.0 << ")\n";
+    out.setRealNumberPrecision(2);
+    out << "ratio to the floor: time " << timeRatio << " (goal <= 1.15, " << (timeRatio <= 1.15 ? "met" : "not met")
+        << "), memory " << memoryRatio << " (goal <= 1.10, " << (memoryRatio <= 1.10 ? "met" : "not met") << ")\n";
     return 0;
 }
