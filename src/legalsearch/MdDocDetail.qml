@@ -5,6 +5,9 @@ import Tallyra.Shell
 import Tallyra.LegalSearch
 
 // A document read as Markdown: its HTML is converted and rendered with the theme's colours.
+// The rendering comes in pieces, and only the pieces in sight are laid out; each piece is a
+// document of its own for the keyboard and the screen reader, and the caret moves on from one
+// piece to the next.
 Page {
     id: screen
     objectName: "mdDocDetail"
@@ -24,47 +27,92 @@ Page {
     Label {
         objectName: "mdDocPlaceholder"
         anchors.centerIn: parent
-        visible: !state.ready || body.length === 0 && state.rendered.length > 0
+        visible: !state.ready
         text: "加载中..."
     }
 
-    Flickable {
-        id: flick
-        objectName: "mdDocFlickable"
+    ListView {
+        id: body
+        objectName: "mdDocBody"
         anchors.fill: parent
         anchors.topMargin: 2
         visible: state.ready
         clip: true
-        contentWidth: width
-        contentHeight: body.height
+        // The piece with the caret (the first at the start) is the screen's first useful control.
+        focus: true
+        keyNavigationEnabled: false
+        model: state.pieces
         boundsBehavior: Flickable.StopAtBounds
+        // Pieces just out of sight are made ahead, a few per frame, not all in the frame that
+        // scrolls to them.
+        cacheBuffer: Math.max(0, height)
         ScrollBar.vertical: ScrollBar {}
 
         function scrollTo(y) {
-            contentY = Math.max(0, Math.min(y, contentHeight - height))
+            contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
         }
 
-        // The keys the document leaves unused scroll the page.
+        // Keeps the rectangle (in the piece's coordinates) in view.
+        function reveal(piece, rect) {
+            const top = piece.y + rect.y
+            if (top < contentY)
+                scrollTo(top)
+            else if (top + rect.height > contentY + height)
+                scrollTo(top + rect.height - height)
+        }
+
+        // Moves the caret into the piece at index, at its start or its end.
+        function enterPiece(index, atEnd) {
+            if (index < 0 || index >= count)
+                return false
+            currentIndex = index
+            positionViewAtIndex(index, ListView.Contain)
+            const piece = itemAtIndex(index)
+            if (!piece)
+                return false
+            piece.forceActiveFocus(Qt.OtherFocusReason)
+            piece.cursorPosition = atEnd ? piece.length : 0
+            return true
+        }
+
+        // The keys a piece leaves unused: past its first or last line the caret goes on into the
+        // next piece; the page keys scroll.
         Keys.onPressed: (event) => {
             switch (event.key) {
-            case Qt.Key_Down: scrollTo(contentY + 40); break
-            case Qt.Key_Up: scrollTo(contentY - 40); break
+            case Qt.Key_Down:
+            case Qt.Key_Right:
+                if (!enterPiece(currentIndex + 1, false))
+                    scrollTo(contentY + 40)
+                break
+            case Qt.Key_Up:
+            case Qt.Key_Left:
+                if (!enterPiece(currentIndex - 1, true))
+                    scrollTo(contentY - 40)
+                break
             case Qt.Key_PageDown: scrollTo(contentY + height); break
             case Qt.Key_PageUp: scrollTo(contentY - height); break
-            case Qt.Key_Home: scrollTo(0); break
-            case Qt.Key_End: scrollTo(contentHeight); break
+            case Qt.Key_Home: positionViewAtBeginning(); break
+            case Qt.Key_End: positionViewAtEnd(); break
             default: return
             }
             event.accepted = true
         }
 
-        DocumentText {
-            id: body
+        delegate: DocumentText {
+            id: piece
+            required property string html
+            required property real spaceAbove
+            required property int index
+
             objectName: "mdDocText"
-            // The document is the screen's first useful control.
-            focus: true
-            width: flick.width
-            padding: 16
+            focus: ListView.isCurrentItem
+            width: ListView.view.width
+            // The document's 16 units of space on every side: above the first piece, below
+            // the last, beside each; between pieces, the space between their blocks.
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: index === 0 ? 16 : spaceAbove
+            bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
             onBackRequested: screen.StackView.view.pop()
             // Material's dark theme sets the foreground, not the palette's text colour.
@@ -72,17 +120,16 @@ Page {
             selectionColor: screen.Material.accentColor
             selectedTextColor: screen.Material.theme === Material.Dark ? "black" : "white"
             font.pixelSize: 15
-            // Laying out a long document is the costly step: it is done once, at the final
-            // width, rather than first at no width and then again.
-            text: width > 0 ? state.rendered : ""
+            // Laid out once, at the final width, rather than first at no width and then again.
+            text: width > 0 ? html : ""
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    body.currentIndex = index
+            }
             // The page follows the caret as the keyboard moves it.
             onCursorRectangleChanged: {
-                if (activeFocus) {
-                    if (cursorRectangle.y < flick.contentY)
-                        flick.scrollTo(cursorRectangle.y)
-                    else if (cursorRectangle.y + cursorRectangle.height > flick.contentY + flick.height)
-                        flick.scrollTo(cursorRectangle.y + cursorRectangle.height - flick.height)
-                }
+                if (activeFocus)
+                    body.reveal(piece, cursorRectangle)
             }
         }
     }

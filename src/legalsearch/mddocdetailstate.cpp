@@ -2,15 +2,55 @@
 
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
+#include "richtextpieces.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+MdDocDetailState::MdDocDetailState(QObject *parent)
+    : QObject(parent)
+    , m_pieces(new DocPieceModel(this))
+{
+}
 
 void MdDocDetailState::setContent(const QString &content)
 {
-    if (m_ready && content == m_content)
+    if (m_started && content == m_content)
         return;
+    m_started = true;
     m_content = content;
     Q_EMIT contentChanged();
-    m_markdown = htmlToMarkdown(m_content);
-    m_rendered = renderMarkdown(m_markdown);
-    m_ready = true;
-    Q_EMIT renderedChanged();
+    render(m_content);
+}
+
+QList<RichTextPiece> MdDocDetailState::renderPieces(const QString &html)
+{
+    return splitRichText(renderMarkdown(htmlToMarkdown(html)));
+}
+
+QCoro::Task<> MdDocDetailState::render(QString content)
+{
+    const quint64 rendering = ++m_renderings;
+    setReady(false);
+    QList<RichTextPiece> pieces;
+    if (content.size() <= kWorkerLength) {
+        pieces = renderPieces(content);
+    } else {
+        const QPointer<MdDocDetailState> self(this);
+        pieces = co_await QtConcurrent::run(&MdDocDetailState::renderPieces, std::move(content));
+        // A closed screen, or a newer content, drops this rendering.
+        if (!self || rendering != m_renderings)
+            co_return;
+    }
+    m_pieces->setPieces(std::move(pieces));
+    setReady(true);
+}
+
+void MdDocDetailState::setReady(bool ready)
+{
+    if (ready == m_ready)
+        return;
+    m_ready = ready;
+    Q_EMIT readyChanged();
 }

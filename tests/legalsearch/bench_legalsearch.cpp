@@ -3,9 +3,12 @@
 #include "docreader.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
+#include "richtextpieces.h"
 #include "sampledocs.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,12 +16,17 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 // Timings of the legal search paths users wait for. Each figure is the median of
-// TALLYRA_BENCH_RUNS runs (3 by default, so that ctest stays quick).
+// TALLYRA_BENCH_RUNS runs (3 by default, so that ctest stays quick), printed with its goal and,
+// where one exists, its ratio to a peer measured in the same run. Nothing here fails on time.
+//
+// Frames: the window is drawn by Qt Quick's basic render loop, so that everything a frame costs
+// (making and laying out items, synchronising, drawing) happens on this thread and is timed.
 class BenchLegalSearch : public QObject
 {
     Q_OBJECT
@@ -27,12 +35,24 @@ class BenchLegalSearch : public QObject
     std::unique_ptr<QQuickWindow> m_window;
     QString m_lawHtml;
     std::unique_ptr<QQuickItem> m_stack;
+    QElapsedTimer m_clock;
+    qint64 m_updateAt = 0; // when the window began its latest frame (ns on m_clock)
+    int m_frames = 0;
+    qint64 m_renderedAt = 0; // when the latest frame was drawn, before the driver presents it
+    qint64 m_frameAt = 0; // when the latest frame was on screen
+    std::function<void()> m_onFrame;
 
     static int runs()
     {
         return std::max(1,
             qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS") ? qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS")
                                                                : 3);
+    }
+
+    static double median(QList<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values.at(values.size() / 2);
     }
 
     // Median milliseconds of runs of `measured`, each after its own `prepare`.
@@ -46,8 +66,7 @@ class BenchLegalSearch : public QObject
             measured();
             times.append(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::sort(times.begin(), times.end());
-        return times.at(times.size() / 2);
+        return median(times);
     }
 
     static void report(const char *what, double ms, double goalMs)
@@ -56,9 +75,38 @@ class BenchLegalSearch : public QObject
         QTest::setBenchmarkResult(ms, QTest::WalltimeMilliseconds);
     }
 
-    // Time from pushing a screen on a navigation stack (as the list screens do) until its
-    // first frame has been drawn.
-    double openMs(const QByteArray &screenQml, const QVariantMap &properties, QQuickItem **shown = nullptr)
+    static void reportAgainstPeer(const char *what, double ms, double goalMs, const char *peer, double peerMs)
+    {
+        qInfo("%s: %.1f ms median of %d (goal <= %.0f ms, %s); %s: %.1f ms; ratio %.2f", what, ms, runs(), goalMs,
+            ms <= goalMs ? "met" : "not met", peer, peerMs, ms / std::max(peerMs, 0.001));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window.get() && event->type() == QEvent::UpdateRequest)
+            m_updateAt = m_clock.nsecsElapsed();
+        return false;
+    }
+
+    double msSince(qint64 ns) const { return double(m_clock.nsecsElapsed() - ns) / 1e6; }
+
+    // Runs the event loop until a frame is on screen after `shown` holds; false after 30 s.
+    bool waitForFrameShowing(const std::function<bool()> &shown)
+    {
+        bool seen = false;
+        m_onFrame = [&] { seen = seen || shown(); };
+        QDeadlineTimer deadline(30000);
+        while (!seen && !deadline.hasExpired()) {
+            m_window->requestUpdate();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        m_onFrame = nullptr;
+        return seen;
+    }
+
+    // A navigation stack in the window, holding one screen at a time as the list screens push
+    // viewers.
+    QQuickItem *stackOf(const QByteArray &screenQml)
     {
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tallyra.LegalSearch\n"
@@ -71,28 +119,145 @@ class BenchLegalSearch : public QObject
         if (!component.isReady())
             qFatal("%s", qPrintable(component.errorString()));
         m_stack.reset(qobject_cast<QQuickItem *>(component.create()));
-        QQuickItem *stack = m_stack.get();
-        stack->setParentItem(m_window->contentItem());
-        stack->setSize(m_window->size());
-        const double ms = medianMs(
-            [&] {
-                QMetaObject::invokeMethod(stack, "close");
-                m_window->grabWindow();
-            },
-            [&] {
-                QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
-                m_window->grabWindow();
-            });
-        if (shown)
-            *shown = stack->property("currentItem").value<QQuickItem *>();
-        return ms;
+        m_stack->setParentItem(m_window->contentItem());
+        m_stack->setSize(m_window->size());
+        return m_stack.get();
+    }
+
+    // Milliseconds from pushing the screen until the first frame that shows `shown`.
+    double openToFrameMs(QQuickItem *stack, const QVariantMap &properties, const std::function<bool()> &shown)
+    {
+        QMetaObject::invokeMethod(stack, "close");
+        waitForFrameShowing([] { return true; });
+        const qint64 start = m_clock.nsecsElapsed();
+        QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
+        if (!waitForFrameShowing(shown))
+            qFatal("the document was not shown within 30 s");
+        return double(m_frameAt - start) / 1e6;
+    }
+
+    QQuickItem *currentScreen() const { return m_stack->property("currentItem").value<QQuickItem *>(); }
+
+    // The longest frame while the view is scrolled from top to bottom by `step` pixels a frame:
+    // the scroll itself (views make the items that come into sight) and the frame that shows it,
+    // in all and without the graphics driver's presenting (which with a software GL driver
+    // draws the whole window, whatever it shows). Also the longest time the event loop did not
+    // turn (work between frames included).
+    struct Scrolling {
+        double longestFrameMs = 0;
+        double longestBeforePresentMs = 0;
+        double longestStallMs = 0;
+        int frames = 0;
+    };
+    Scrolling scrollToEnd(QQuickItem *view, qreal step)
+    {
+        Scrolling result;
+        qint64 lastTick = m_clock.nsecsElapsed();
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            const qint64 now = m_clock.nsecsElapsed();
+            result.longestStallMs = std::max(result.longestStallMs, double(now - lastTick) / 1e6 - 1.0);
+            lastTick = now;
+        });
+        const auto bottom = [view] {
+            return view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height();
+        };
+        ticker.start();
+        while (!view->property("atYEnd").toBool() || view->property("contentY").toReal() < bottom() - 0.5) {
+            const qint64 start = m_clock.nsecsElapsed();
+            view->setProperty("contentY", std::min(view->property("contentY").toReal() + step, bottom()));
+            const double scrollMs = msSince(start);
+            const int frames = m_frames;
+            m_window->requestUpdate();
+            while (m_frames == frames)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            result.longestFrameMs = std::max(result.longestFrameMs, scrollMs + double(m_frameAt - m_updateAt) / 1e6);
+            result.longestBeforePresentMs
+                = std::max(result.longestBeforePresentMs, scrollMs + double(m_renderedAt - m_updateAt) / 1e6);
+            ++result.frames;
+            if (result.frames > 100000)
+                qFatal("the view did not reach its end");
+        }
+        ticker.stop();
+        return result;
+    }
+
+    static QString renderedLaw(const QString &html) { return renderMarkdown(htmlToMarkdown(html)); }
+
+    // The viewer as it shows documents: pieces laid out as they come into sight.
+    QQuickItem *viewerStack() { return stackOf("MdDocDetail { }"); }
+
+    // The peer: the same rendering in one Qt rich-text item, laid out whole, in the same frame
+    // and scroll area as the viewer's.
+    QQuickItem *wholeTextStack()
+    {
+        return stackOf(R"(Page {
+            id: page
+            required property string rendered
+            Flickable {
+                objectName: "wholeFlickable"
+                anchors.fill: parent
+                anchors.topMargin: 2
+                clip: true
+                contentWidth: width
+                contentHeight: whole.height
+                boundsBehavior: Flickable.StopAtBounds
+                TextEdit {
+                    id: whole
+                    objectName: "wholeText"
+                    width: parent.width
+                    padding: 16
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.RichText
+                    font.pixelSize: 15
+                    text: width > 0 ? page.rendered : ""
+                }
+            }
+        })");
+    }
+
+    static QVariantMap lawDocument(const QString &html)
+    {
+        return {{"doc", QVariant::fromValue(DocItem {.title = QStringLiteral("1 MB"), .content = html, .time = {}, .unit = {}})}};
+    }
+
+    // The viewer on top shows the document's first piece, laid out.
+    bool viewerShowsText() const
+    {
+        QQuickItem *screen = currentScreen();
+        auto *body = screen ? screen->findChild<QQuickItem *>(QStringLiteral("mdDocBody")) : nullptr;
+        if (!body || !body->isVisible())
+            return false;
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(body, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        return first && first->property("length").toInt() > 0;
+    }
+
+    bool wholeTextShown() const
+    {
+        QQuickItem *screen = currentScreen();
+        auto *text = screen ? screen->findChild<QQuickItem *>(QStringLiteral("wholeText")) : nullptr;
+        return text && text->property("length").toInt() > 0;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        m_clock.start();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window = std::make_unique<QQuickWindow>();
+        m_window->installEventFilter(this);
+        connect(m_window.get(), &QQuickWindow::afterRendering, this, [this] { m_renderedAt = m_clock.nsecsElapsed(); });
+        connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this] {
+            m_frameAt = m_clock.nsecsElapsed();
+            ++m_frames;
+            if (m_onFrame)
+                m_onFrame();
+        });
         m_window->resize(1100, 760);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -151,19 +316,70 @@ private Q_SLOTS:
 
     void openLawDocument()
     {
-        QQuickItem *screen = nullptr;
-        const double ms = openMs("MdDocDetail { }",
-            {{"doc",
-                QVariant::fromValue(
-                    DocItem {.title = QStringLiteral("1 MB"), .content = m_lawHtml, .time = {}, .unit = {}})}},
-            &screen);
-        report("opening a 1 MB law document in MdDocDetail, to the first frame", ms, 300.0);
-        // The frame measured shows the document, not the placeholder.
-        QVERIFY(screen);
-        auto *text = screen->findChild<QQuickItem *>(QStringLiteral("mdDocText"));
-        QVERIFY(text);
-        QVERIFY(text->property("length").toInt() > 200000);
-        QVERIFY(!screen->findChild<QQuickItem *>(QStringLiteral("mdDocPlaceholder"))->isVisible());
+        // Ours: pushed with the document, rendered on a worker, the first pieces laid out.
+        QQuickItem *viewer = viewerStack();
+        QList<double> ours;
+        for (int run = 0; run < runs(); ++run)
+            ours.append(openToFrameMs(viewer, lawDocument(m_lawHtml), [this] { return viewerShowsText(); }));
+        QVERIFY(viewerShowsText());
+        QVERIFY(!currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocPlaceholder"))->isVisible());
+
+        // The peer: the same conversion, then the whole rendering read and laid out by Qt in one item.
+        QQuickItem *whole = wholeTextStack();
+        QList<double> peer;
+        for (int run = 0; run < runs(); ++run) {
+            QElapsedTimer conversion;
+            conversion.start();
+            const QString rendered = renderedLaw(m_lawHtml);
+            const double convertMs = double(conversion.nsecsElapsed()) / 1e6;
+            peer.append(convertMs + openToFrameMs(whole, {{"rendered", rendered}}, [this] { return wholeTextShown(); }));
+        }
+        reportAgainstPeer("opening a 1 MB law document in MdDocDetail, to the first frame showing it", median(ours),
+            50.0, "Qt's rich text with the whole document in one item", median(peer));
+    }
+
+    void scrollLawDocument_data()
+    {
+        QTest::addColumn<bool>("pageAFrame");
+        QTest::newRow("a page a frame (PageDown held)") << true;
+        QTest::newRow("at the fastest flick (2500 px/s)") << false;
+    }
+
+    void scrollLawDocument()
+    {
+        QFETCH(bool, pageAFrame);
+        const qreal step = pageAFrame ? m_window->height() - 2 : 2500.0 / 60.0;
+        QList<double> oursFrame, oursDrawn, oursStall, peerFrame, peerDrawn, peerStall;
+        int oursFrames = 0;
+        int peerFrames = 0;
+        for (int run = 0; run < runs(); ++run) {
+            QQuickItem *viewer = viewerStack();
+            openToFrameMs(viewer, lawDocument(m_lawHtml), [this] { return viewerShowsText(); });
+            const Scrolling ours = scrollToEnd(currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocBody")), step);
+            oursFrame.append(ours.longestFrameMs);
+            oursDrawn.append(ours.longestBeforePresentMs);
+            oursStall.append(ours.longestStallMs);
+            oursFrames = ours.frames;
+
+            QQuickItem *whole = wholeTextStack();
+            openToFrameMs(whole, {{"rendered", renderedLaw(m_lawHtml)}}, [this] { return wholeTextShown(); });
+            const Scrolling peer
+                = scrollToEnd(currentScreen()->findChild<QQuickItem *>(QStringLiteral("wholeFlickable")), step);
+            peerFrame.append(peer.longestFrameMs);
+            peerDrawn.append(peer.longestBeforePresentMs);
+            peerStall.append(peer.longestStallMs);
+            peerFrames = peer.frames;
+        }
+        const QByteArray what = "scrolling the 1 MB law document top to bottom, " + QByteArray(QTest::currentDataTag())
+            + ", longest frame (" + QByteArray::number(oursFrames) + " frames)";
+        reportAgainstPeer(what.constData(), median(oursFrame), 16.0,
+            qPrintable(QStringLiteral("the whole document in one item (%1 frames)").arg(peerFrames)), median(peerFrame));
+        qInfo("  the same frames before the driver presents them: %.1f ms; the whole document in one item: %.1f ms; "
+              "ratio %.2f",
+            median(oursDrawn), median(peerDrawn), median(oursDrawn) / std::max(median(peerDrawn), 0.001));
+        qInfo("  longest time the event loop did not turn while scrolling: %.1f ms (goal <= 16 ms); the whole "
+              "document in one item: %.1f ms; ratio %.2f",
+            median(oursStall), median(peerStall), median(oursStall) / std::max(median(peerStall), 0.001));
     }
 
     void convertLawDocument()
@@ -173,8 +389,11 @@ private Q_SLOTS:
         QString rendered;
         const double toMarkdown = medianMs([] {}, [&] { markdown = htmlToMarkdown(m_lawHtml); });
         const double toRichText = medianMs([] {}, [&] { rendered = renderMarkdown(markdown); });
-        qInfo("1 MB law document: HTML to Markdown %.1f ms, Markdown to rich text %.1f ms (median of %d)", toMarkdown,
-            toRichText, runs());
+        QList<RichTextPiece> pieces;
+        const double toPieces = medianMs([] {}, [&] { pieces = splitRichText(rendered); });
+        qInfo("1 MB law document on the worker: HTML to Markdown %.1f ms, Markdown to rich text %.1f ms, cut into %lld "
+              "pieces %.1f ms (median of %d)",
+            toMarkdown, toRichText, qint64(pieces.size()), toPieces, runs());
         QTextDocument document;
         const double setHtml = medianMs([&] { document.clear(); }, [&] { document.setHtml(rendered); });
         const double layout = medianMs(
@@ -245,5 +464,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BenchLegalSearch)
+int main(int argc, char *argv[])
+{
+    // Every frame on this thread, where it is timed (see above).
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QGuiApplication app(argc, argv);
+    BenchLegalSearch bench;
+    return QTest::qExec(&bench, argc, argv);
+}
 #include "bench_legalsearch.moc"

@@ -15,6 +15,18 @@ struct RichTextSummary {
     QList<QSize> tables; // rows x columns
     QString text; // raw text, line breaks as U+2028
 
+    // What consecutive pieces of one document hold together.
+    RichTextSummary &operator+=(const RichTextSummary &other)
+    {
+        headings += other.headings;
+        bold += other.bold;
+        italic += other.italic;
+        listItems += other.listItems;
+        tables += other.tables;
+        text += other.text;
+        return *this;
+    }
+
     static RichTextSummary of(const QTextDocument &document)
     {
         RichTextSummary summary;

@@ -1,6 +1,7 @@
 #include "datamodel.h"
 #include "fakelawservice.h"
 #include "richtext.h"
+#include "sampledocs.h"
 #include "screenharness.h"
 #include "testpreferences.h"
 #include "testserver.h"
@@ -73,6 +74,45 @@ class TestDocumentLists : public QObject
     bool loaded(int count) const
     {
         return QTest::qWaitFor([&] { return rows() == count && !DataModel::create(nullptr, nullptr)->lawLoading(); });
+    }
+
+    // Pushes a document viewer as the list screens do, with a document of the test's own.
+    bool openViewer(const QString &viewer, const QString &screen, const DocItem &doc)
+    {
+        QQmlComponent pusher(m_screens->engine());
+        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
+                       "QtObject { required property var stack; required property string viewer\n"
+                       "  required property docItem doc\n"
+                       "  Component.onCompleted: stack.push(Qt.resolvedUrl("
+                       "'qrc:/qt/qml/Tallyra/LegalSearch/' + viewer + '.qml'), { doc: doc }) }",
+            QUrl("qrc:/pusher.qml"));
+        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
+            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))}, {"viewer", viewer},
+                {"doc", QVariant::fromValue(doc)}}));
+        if (!pushed)
+            qWarning() << pusher.errorString();
+        return pushed && QTest::qWaitFor([&] { return m_screens->isShowing(screen); });
+    }
+
+    // A piece of the document in the viewer on top, when the view has made it.
+    QQuickItem *piece(int index) const
+    {
+        QQuickItem *item = nullptr;
+        if (QQuickItem *body = m_screens->find("mdDocBody"))
+            QMetaObject::invokeMethod(body, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    }
+
+    // The pieces the viewer on top has made so far (those in and near the view), in order.
+    QList<QQuickItem *> documentPieces() const
+    {
+        QList<QQuickItem *> pieces;
+        QQuickItem *body = m_screens->find("mdDocBody");
+        for (int i = 0; body && i < body->property("count").toInt(); ++i) {
+            if (QQuickItem *made = piece(i))
+                pieces.append(made);
+        }
+        return pieces;
     }
 
     // The first row of the list that is fully in view.
@@ -212,15 +252,20 @@ private Q_SLOTS:
         QVERIFY(m_screens->propertyOf("titleLabel", "text").toString().startsWith(QStringLiteral("全部#")));
         QVERIFY(!shown("mdDocPlaceholder"));
 
-        QQuickItem *text = m_screens->find("mdDocText");
-        QVERIFY(text);
-        QVERIFY(text->property("selectByMouse").toBool());
-        QCOMPARE(text->property("padding").toReal(), 16.0);
-        // The theme's text colour, as the window's Material foreground gives it.
-        QCOMPARE(text->property("color").value<QColor>(), ThemeModel::instance()->themeData().textColor);
-
-        auto *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
-        const RichTextSummary summary = RichTextSummary::of(*document);
+        const QList<QQuickItem *> pieces = documentPieces();
+        QVERIFY(!pieces.isEmpty());
+        RichTextSummary summary;
+        for (QQuickItem *text : pieces) {
+            QVERIFY(text->property("selectByMouse").toBool());
+            QVERIFY(text->property("readOnly").toBool());
+            QCOMPARE(text->property("leftPadding").toReal(), 16.0);
+            QCOMPARE(text->property("rightPadding").toReal(), 16.0);
+            // The theme's text colour, as the window's Material foreground gives it.
+            QCOMPARE(text->property("color").value<QColor>(), ThemeModel::instance()->themeData().textColor);
+            summary += RichTextSummary::of(*text->property("textDocument").value<QQuickTextDocument *>()->textDocument());
+        }
+        QCOMPARE(pieces.constFirst()->property("topPadding").toReal(), 16.0);
+        QCOMPARE(pieces.constLast()->property("bottomPadding").toReal(), 16.0);
         QCOMPARE(summary.headings, QStringList {QStringLiteral("第一章 总则")});
         QVERIFY(summary.bold.contains(QStringLiteral("第一条")));
         QCOMPARE(summary.italic, QStringList {QStringLiteral("审计监督")});
@@ -404,23 +449,50 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // A long document is rendered away from the event loop and laid out as it comes into
+    // view: a keyboard user tabs into the text and pages through it to the end and back.
+    void longDocumentIsLaidOutAsItIsSeen()
+    {
+        const QString content = SampleDocs::lawHtml(400 * 1000);
+        QVERIFY(open("/law", "lawList"));
+        QVERIFY(openViewer("MdDocDetail", "mdDocDetail",
+            DocItem {.title = QStringLiteral("长文档"), .content = content, .time = {}, .unit = {}}));
+        QTRY_VERIFY(!shown("mdDocPlaceholder"));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        QVERIFY(body);
+        const int count = body->property("count").toInt();
+        QVERIFY2(count > 20, qPrintable(QString::number(count)));
+        // Only the pieces in and near the view exist.
+        QVERIFY(documentPieces().size() < count / 4);
+        QCOMPARE(ScreenHarness::evaluateIn(body, QStringLiteral("Accessible.role")).toInt(), int(QAccessible::Document));
+
+        // Tab from the title bar's back button reaches the text.
+        m_screens->find("backButton")->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Tab);
+        QTRY_VERIFY(body->hasActiveFocus());
+        m_screens->pressKey(Qt::Key_PageDown);
+        QVERIFY(body->property("contentY").toReal() > 0);
+        m_screens->screenshot("law-document-long");
+        m_screens->pressKey(Qt::Key_End);
+        QTRY_VERIFY(body->property("atYEnd").toBool());
+        QTRY_VERIFY(piece(count - 1));
+        QCOMPARE(piece(count - 1)->property("bottomPadding").toReal(), 16.0);
+        QVERIFY(documentPieces().size() < count / 4);
+        m_screens->pressKey(Qt::Key_Home);
+        QTRY_VERIFY(body->property("atYBeginning").toBool());
+        QVERIFY(piece(0));
+        QCOMPARE(piece(0)->property("topPadding").toReal(), 16.0);
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
     void htmlViewerIsLightWhateverTheTheme()
     {
         if (ThemeModel::instance()->themeName() != QLatin1String("dark"))
             ThemeModel::instance()->toggleTheme();
         // Only mobile builds open this viewer from the lists; here it is pushed directly.
-        QQmlComponent pusher(m_screens->engine());
-        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
-                       "QtObject { required property var stack; required property docItem doc\n"
-                       "  Component.onCompleted: "
-                       "stack.push(Qt.resolvedUrl('qrc:/qt/qml/Tallyra/LegalSearch/WebDocDetail.qml'), { doc: doc }) }",
-            QUrl("qrc:/pusher.qml"));
-        DocItem doc {.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}};
-        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
-            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))},
-                {"doc", QVariant::fromValue(doc)}}));
-        QVERIFY2(pushed, qPrintable(pusher.errorString()));
-        QVERIFY(QTest::qWaitFor([this] { return m_screens->topScreenName() == "webDocDetail"; }));
+        QVERIFY(openViewer("WebDocDetail", "webDocDetail",
+            DocItem {.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}}));
         QQuickItem *screen = m_screens->currentScreen();
         QCOMPARE(
             screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// One piece of a rendered document: some consecutive top-level blocks.
+struct RichTextPiece {
+    QString html;
+    // The space between the previous piece's last block and this piece's first block, as Qt's
+    // rich text lays them out in one document (the larger of the two margins). A piece laid out
+    // on its own drops the margins at its edges, so the view puts this space back.
+    qreal spaceAbove = 0;
+
+    bool operator==(const RichTextPiece &) const = default;
+};
+
+// Cuts rendered rich text (the HTML of renderMarkdown) into pieces at the boundaries of its
+// top-level blocks (paragraphs, headings, lists, tables, quotes, code, rules), so that a view
+// can lay out only the pieces on screen. Consecutive blocks are joined until a piece holds
+// about pieceLength characters; a block is never cut, so every list and table stays whole. The
+// pieces' texts joined give the text back unchanged. Safe on any thread.
+QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength = 1024);

@@ -1,0 +1,96 @@
+#include "htmltomarkdown.h"
+#include "markdownrender.h"
+#include "richtext.h"
+#include "richtextpieces.h"
+#include "sampledocs.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+QTextDocument *laidOut(const QString &html, QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    document->setDocumentMargin(0);
+    QFont font;
+    font.setPixelSize(15);
+    document->setDefaultFont(font);
+    document->setHtml(html);
+    document->setTextWidth(500);
+    return document;
+}
+
+// The characters of a document in order, without the marks between blocks and frames.
+QString characters(QString text)
+{
+    for (const QChar mark : {QChar(QChar::ParagraphSeparator), QChar(0xFDD0), QChar(0xFDD1)})
+        text.remove(mark);
+    return text;
+}
+
+} // namespace
+
+// A rendered document cut into pieces that a view lays out one by one: nothing is lost or cut
+// in two, and the pieces stacked with their spaces take exactly the room of the whole.
+class TestRichTextPieces : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void piecesMakeTheWhole_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("pieceLength");
+
+        const QString blocks = QStringLiteral(
+            "<h2>第一章</h2><p>第一条<br>续行</p><h6>小标题</h6><p>正文</p><hr><ul><li>甲</li><li>乙<ul><li>丙</li></ul></li>"
+            "</ul><table><tr><th>项目</th><th>金额</th></tr><tr><td>a<br>b</td><td>1</td></tr></table>"
+            "<blockquote><p>引文</p></blockquote><p>后文</p><ol start=\"3\"><li>丁</li></ol><pre>x &lt; y</pre>"
+            "<p>末段</p>");
+        QTest::newRow("one block a piece") << blocks << 1;
+        QTest::newRow("a few blocks a piece") << blocks << 40;
+        QTest::newRow("one piece") << blocks << 1000000;
+        QTest::newRow("a long law") << SampleDocs::lawHtml(200 * 1000) << 2048;
+    }
+
+    void piecesMakeTheWhole()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, pieceLength);
+        const QString rendered = renderMarkdown(htmlToMarkdown(html));
+        const QList<RichTextPiece> pieces = splitRichText(rendered, pieceLength);
+        QVERIFY(!pieces.isEmpty());
+
+        QString joined;
+        for (const RichTextPiece &piece : pieces)
+            joined += piece.html;
+        QCOMPARE(joined, rendered);
+
+        QObject owner;
+        const QTextDocument *whole = laidOut(rendered, &owner);
+        const RichTextSummary expected = RichTextSummary::of(*whole);
+        RichTextSummary found;
+        QString text;
+        qreal height = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QTextDocument *part = laidOut(pieces[i].html, &owner);
+            const RichTextSummary summary = RichTextSummary::of(*part);
+            found += summary;
+            text += characters(summary.text);
+            height += part->size().height() + (i > 0 ? pieces[i].spaceAbove : 0);
+        }
+        QCOMPARE(found.headings, expected.headings);
+        QCOMPARE(found.bold, expected.bold);
+        QCOMPARE(found.italic, expected.italic);
+        QCOMPARE(found.listItems, expected.listItems);
+        QCOMPARE(found.tables, expected.tables);
+        QCOMPARE(text, characters(expected.text));
+        QVERIFY2(qAbs(height - whole->size().height()) < 0.5,
+            qPrintable(QStringLiteral("%1 px in pieces, %2 px whole").arg(height).arg(whole->size().height())));
+        if (pieceLength == 1)
+            QVERIFY(pieces.size() >= 12);
+    }
+};
+
+QTEST_MAIN(TestRichTextPieces)
+#include "tst_richtextpieces.moc"
