@@ -1,6 +1,6 @@
 #include "projectlistmodel.h"
 
-#include <QTimer>
+#include <replyreading.h>
 
 int ProjectListModel::rowCount(const QModelIndex &parent) const
 {
@@ -41,7 +41,6 @@ void ProjectListModel::replace(QList<ProjectInfo> projects)
     endResetModel();
     if (count() != before)
         Q_EMIT countChanged();
-    // A large list takes a while to free: that happens on a later turn of the event loop,
-    // not in the one that reads the reply and shows the new rows.
-    QTimer::singleShot(0, this, [old = std::move(old)] {});
+    // A large list takes a while to free: not on the event loop.
+    releaseOnWorker(std::move(old));
 }

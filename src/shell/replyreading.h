@@ -10,6 +10,14 @@
 #include <type_traits>
 #include <utility>
 
+// Frees records on a worker thread: freeing a large list takes longer than a frame, too. What
+// a view or a copy still holds stays (the records are shared, not copied).
+template<typename T>
+void releaseOnWorker(T records)
+{
+    QtConcurrent::run([records = std::move(records)]() mutable { records = T(); });
+}
+
 // Bodies above this size are decoded and read on a worker thread: decoding a few megabytes of
 // JSON and building records from it takes longer than a frame.
 inline constexpr qsizetype kWorkerReadBytes = 256 * 1024;

@@ -2,6 +2,8 @@
 
 #include "languagetable.h"
 
+#include <replyreading.h>
+
 int AsrTaskListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_tasks.size());
@@ -53,8 +55,10 @@ void AsrTaskListModel::setTasks(QList<AsrResponseItem> tasks)
 {
     const int before = count();
     beginResetModel();
-    m_tasks = std::move(tasks);
+    QList<AsrResponseItem> old = std::exchange(m_tasks, std::move(tasks));
     endResetModel();
+    // A large list takes a while to free: not on the event loop.
+    releaseOnWorker(std::move(old));
     if (count() != before)
         Q_EMIT countChanged();
 }

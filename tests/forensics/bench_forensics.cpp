@@ -1,15 +1,17 @@
 // Evidence-collection benchmarks: the client's peak memory while submitting ten 10 MB images
-// to a loopback platform, and the time to read a large "/getlist" reply with the longest
-// stall of the event loop while a project list view shows the result.
+// to a loopback platform, and the longest stall of the event loop while a large "/getlist"
+// reply is fetched and shown, against the time reading it on the event loop would take.
 // Run with --serve it is the loopback platform (a separate process, so that only the client's
 // memory and time are measured).
 #include "benchprocess.h"
 #include "draftdatamodel.h"
 #include "draftservice.h"
+#include "dioutil.h"
 #include "testserver.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 #include <tallyra_qmlplugins.h>
@@ -118,31 +121,40 @@ private Q_SLOTS:
         const QString host = startLoopbackProcess(platform, 20000);
         QVERIFY(!host.isEmpty());
 
-        // The longest time the event loop went without turning while a fetch ran; best of
-        // three, as other processes share the machine.
+        // The longest time the event loop went without turning while a fetch ran, over three
+        // fetches (the first may fill an empty list, the others replace it), as other processes
+        // share the machine.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
         qint64 longestStall = 0;
-        QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         ticker.setInterval(1);
         connect(&ticker, &QTimer::timeout, this, [&] {
-            longestStall = std::max(longestStall, sinceTick.restart());
+            const qint64 now = clock.nsecsElapsed();
+            longestStall = std::max(longestStall, now - lastTick);
+            lastTick = now;
         });
-        const auto bestStall = [&] {
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int run = 0; run < 3; ++run) { // the first may fill an empty list, the others replace it
+        const auto stalls = [&] {
+            QList<double> ms;
+            for (int run = 0; run < 3; ++run) {
                 longestStall = 0;
-                sinceTick.start();
+                lastTick = clock.nsecsElapsed();
                 ticker.start();
                 QCoro::waitFor(DraftDataModel::instance()->getProjectList(host, "u", "p"));
-                QTest::qWait(100); // a shown list builds its rows
+                // Let the event loop run on (a shown list builds its rows); QTest::qWait would sleep in between.
+                QEventLoop settle;
+                QTimer::singleShot(100, &settle, &QEventLoop::quit);
+                settle.exec();
                 ticker.stop();
-                best = std::min(best, longestStall);
+                ms.append(double(longestStall) / 1e6 - 1.0); // less the ticker's own millisecond
             }
-            return best;
+            std::sort(ms.begin(), ms.end());
+            return ms;
         };
 
-        const qint64 stallWithoutView = bestStall();
+        const QList<double> withoutView = stalls();
         QCOMPARE(DraftDataModel::instance()->projects()->count(), 200);
 
         QQmlEngine engine;
@@ -164,28 +176,37 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(window.get())));
-        const qint64 stallWithView = bestStall();
+        const QList<double> withView = stalls();
 
-        // The reading alone, as the client does it: the body decoded as JSON, then read into records.
-        qint64 bestDecode = std::numeric_limits<qint64>::max();
-        qint64 bestRecords = bestDecode;
+        // The peer: the same reply read on the event loop (the client's decoding rule, then the
+        // records), which is what a fetch held it up for before.
+        QList<double> decodeMs, recordsMs;
         for (int run = 0; run < 3; ++run) {
+            HttpReply reply;
+            reply.encodedBody = body;
+            reply.contentType = "application/json";
             QElapsedTimer readTimer;
             readTimer.start();
-            const QString text = QString::fromUtf8(body);
-            const QJsonValue json = QJsonDocument::fromJson("[" + body + "]").array().at(0);
-            bestDecode = std::min(bestDecode, readTimer.restart());
-            const ProjectListReading reading = DraftDataModel::readProjectList(json);
-            bestRecords = std::min(bestRecords, readTimer.elapsed());
+            decodeReplyBody(reply);
+            decodeMs.append(double(readTimer.nsecsElapsed()) / 1e6);
+            readTimer.restart();
+            const ProjectListReading reading = DraftDataModel::readProjectList(reply.body());
+            recordsMs.append(double(readTimer.nsecsElapsed()) / 1e6);
             QCOMPARE(reading.projects.size(), 200);
         }
-        qInfo("200 x 50 x 3 (%.1f MB): reading %lld ms (JSON decoding %lld ms, records %lld ms); longest "
-              "event-loop stall during a fetch %lld ms, %lld ms while a list view shows the projects",
-              double(body.size()) / 1048576.0, bestDecode + bestRecords, bestDecode, bestRecords,
-              stallWithoutView, stallWithView);
+        std::sort(decodeMs.begin(), decodeMs.end());
+        std::sort(recordsMs.begin(), recordsMs.end());
+        const double peer = decodeMs[1] + recordsMs[1];
+        const double stall = withView[1];
+        qInfo("longest event-loop stall while fetching and showing the %.1f MB \"/getlist\" (200 x 50 x 3): %.1f ms "
+              "median of 3 (%.1f-%.1f; goal <= 16 ms, %s); reading it on the event loop: %.1f ms (JSON decoding "
+              "%.1f ms, records %.1f ms); ratio %.2f",
+            double(body.size()) / 1048576.0, stall, withView.first(), withView.last(), stall <= 16 ? "met" : "not met",
+            peer, decodeMs[1], recordsMs[1], stall / peer);
+        qInfo("  without a view showing the projects: %.1f ms median (%.1f-%.1f)", withoutView[1], withoutView.first(),
+            withoutView.last());
         platform.kill();
         platform.waitForFinished();
-        QTest::setBenchmarkResult(qreal(stallWithView), QTest::WalltimeMilliseconds);
     }
 };
 

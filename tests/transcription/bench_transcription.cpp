@@ -1,18 +1,21 @@
 // Transcription benchmarks: uploading a 100 MB audio file to a loopback server (the client's
 // peak memory growth, and its time against the curl command's for the same form to the same
-// server in the same run), and
-// reading, sorting and filtering a 10,000-task list reply.
+// server in the same run), and the longest stall of the event loop while the model loads a
+// 10,000-task list, against reading, sorting and filtering it on the event loop.
 // Run with --serve it is the loopback server for the upload (a separate process, so that only
 // the client's memory is measured).
+#include "asrdatamodel.h"
 #include "asrresponseitem.h"
 #include "asrservice.h"
 #include "asrtaskorder.h"
 #include "benchprocess.h"
+#include "dioutil.h"
 #include "testserver.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -22,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -29,9 +33,17 @@ namespace {
 
 constexpr qint64 kAudioBytes = 100 * 1024 * 1024;
 
+QByteArray listReply(int tasks);
+
+// Takes uploads, and answers the task list with 10,000 tasks.
 int serve(int argc, char *argv[])
 {
-    return serveLoopback(argc, argv);
+    const ScriptedReply list = ScriptedReply::json(listReply(10000));
+    return serveLoopback(argc, argv, [list](TestServer &server) {
+        server.setHandler([list](const RecordedRequest &request) {
+            return request.path() == u"/api/asr/getListData" ? list : ScriptedReply::json("{}");
+        });
+    });
 }
 
 // A list reply as the service sends it: times in several ISO 8601 forms, a few unparsable.
@@ -154,35 +166,73 @@ private Q_SLOTS:
     void readSortFilterTenThousandTasks()
     {
         const QByteArray body = listReply(10000);
-        // The reply as the client decodes it.
-        const QJsonValue json = QJsonDocument::fromJson(body).object();
-        const auto readSortFilter = [&json] {
-            return arrangeTasks(readAsrResponseItems(json), QStringLiteral("desc"), QStringLiteral("会议"));
-        };
-        QCOMPARE(readAsrResponseItems(json).size(), 10000);
-        QCOMPARE(readSortFilter().size(), 1000);
+        QProcess server;
+        const QString base = startLoopbackProcess(server, 20000);
+        QVERIFY(!base.isEmpty());
+        AsrDataModel::Services services;
+        services.token = []() -> QCoro::Task<QString> { co_return QStringLiteral("bench-token"); };
+        services.saasBaseUrl = base;
+        AsrDataModel model(std::move(services));
+        model.setSearchText(QStringLiteral("会议"));
 
-        // Best and median of 15, the JSON decoding of the body timed apart.
-        QList<qint64> runs;
-        qint64 bestDecode = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 15; ++run) {
+        // The longest time the event loop went without turning while the model loaded the list
+        // (reply, reading, sorting, filtering, the new rows), over five loads.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 longestStall = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestStall = std::max(longestStall, now - lastTick);
+            lastTick = now;
+        });
+        QList<double> stalls;
+        for (int run = 0; run < 5; ++run) {
+            longestStall = 0;
+            lastTick = clock.nsecsElapsed();
+            ticker.start();
+            QCoro::waitFor(model.getList(3));
+            // Let the event loop run on (anything left for the event loop after the load); QTest::qWait would sleep in between.
+            QEventLoop settle;
+            QTimer::singleShot(50, &settle, &QEventLoop::quit);
+            settle.exec();
+            ticker.stop();
+            stalls.append(double(longestStall) / 1e6 - 1.0); // less the ticker's own millisecond
+            QCOMPARE(model.taskList()->count(), 1000);
+        }
+        server.kill();
+        server.waitForFinished();
+
+        // The peer: the same reply read, sorted and filtered on the event loop (the client's
+        // decoding rule, then the records), as a load did before.
+        const auto readSortFilter = [&body] {
+            HttpReply reply;
+            reply.encodedBody = body;
+            reply.contentType = "application/json";
+            decodeReplyBody(reply);
+            return arrangeTasks(readAsrResponseItems(reply.body()), QStringLiteral("desc"), QStringLiteral("会议"));
+        };
+        QList<double> inline_;
+        for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const QJsonValue decoded = QJsonDocument::fromJson(body).object();
-            bestDecode = std::min(bestDecode, timer.nsecsElapsed());
-            timer.restart();
-            const QList<AsrResponseItem> shown
-                = arrangeTasks(readAsrResponseItems(decoded), QStringLiteral("desc"), QStringLiteral("会议"));
-            runs.append(timer.nsecsElapsed());
+            const QList<AsrResponseItem> shown = readSortFilter();
+            inline_.append(double(timer.nsecsElapsed()) / 1e6);
             QCOMPARE(shown.size(), 1000);
         }
-        std::sort(runs.begin(), runs.end());
-        const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-        qInfo("10,000-task reply (%.1f MB): read, sort and filter best %.1f ms, median %.1f ms; "
-              "JSON decoding of the body %.1f ms",
-            double(body.size()) / 1048576.0, ms(runs.first()), ms(runs.at(runs.size() / 2)), ms(bestDecode));
+        std::sort(stalls.begin(), stalls.end());
+        std::sort(inline_.begin(), inline_.end());
+        const double stall = stalls[2];
+        qInfo("10,000-task reply (%.1f MB) read, sorted and filtered by the model: longest event-loop stall %.1f ms "
+              "median of 5 (%.1f-%.1f; goal <= 16 ms, %s); the same on the event loop: %.1f ms (%.1f-%.1f); ratio %.2f",
+            double(body.size()) / 1048576.0, stall, stalls.first(), stalls.last(), stall <= 16 ? "met" : "not met",
+            inline_[2], inline_.first(), inline_.last(), stall / inline_[2]);
 
         // Unfiltered, every time parsed and sorted.
+        const QJsonValue json = QJsonDocument::fromJson(body).object();
         QList<AsrResponseItem> all;
         QBENCHMARK
         {
