@@ -75,9 +75,10 @@ class BenchLegalSearch : public QObject
         QTest::setBenchmarkResult(ms, QTest::WalltimeMilliseconds);
     }
 
-    static void reportAgainstPeer(const char *what, double ms, double goalMs, const char *peer, double peerMs)
+    static void reportAgainstPeer(
+        const char *what, double ms, double goalMs, const char *peer, double peerMs, int count = runs())
     {
-        qInfo("%s: %.1f ms median of %d (goal <= %.0f ms, %s); %s: %.1f ms; ratio %.2f", what, ms, runs(), goalMs,
+        qInfo("%s: %.1f ms, median of %d (goal <= %.0f ms, %s); %s: %.1f ms; ratio %.2f", what, ms, count, goalMs,
             ms <= goalMs ? "met" : "not met", peer, peerMs, ms / std::max(peerMs, 0.001));
     }
 
@@ -148,6 +149,7 @@ class BenchLegalSearch : public QObject
         double longestBeforePresentMs = 0;
         double longestStallMs = 0;
         int frames = 0;
+        int framesOver16Ms = 0;
     };
     Scrolling scrollToEnd(QQuickItem *view, qreal step)
     {
@@ -173,7 +175,9 @@ class BenchLegalSearch : public QObject
             m_window->requestUpdate();
             while (m_frames == frames)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            result.longestFrameMs = std::max(result.longestFrameMs, scrollMs + double(m_frameAt - m_updateAt) / 1e6);
+            const double frameMs = scrollMs + double(m_frameAt - m_updateAt) / 1e6;
+            result.longestFrameMs = std::max(result.longestFrameMs, frameMs);
+            result.framesOver16Ms += frameMs > 16.0 ? 1 : 0;
             result.longestBeforePresentMs
                 = std::max(result.longestBeforePresentMs, scrollMs + double(m_renderedAt - m_updateAt) / 1e6);
             ++result.frames;
@@ -350,9 +354,11 @@ private Q_SLOTS:
         QFETCH(bool, pageAFrame);
         const qreal step = pageAFrame ? m_window->height() - 2 : 2500.0 / 60.0;
         QList<double> oursFrame, oursDrawn, oursStall, peerFrame, peerDrawn, peerStall;
-        int oursFrames = 0;
-        int peerFrames = 0;
-        for (int run = 0; run < runs(); ++run) {
+        int oursFrames = 0, oursOver = 0;
+        int peerFrames = 0, peerOver = 0;
+        // A flick through the whole document is some 2,500 frames each: once is enough.
+        const int scrolls = pageAFrame ? runs() : 1;
+        for (int run = 0; run < scrolls; ++run) {
             QQuickItem *viewer = viewerStack();
             openToFrameMs(viewer, lawDocument(m_lawHtml), [this] { return viewerShowsText(); });
             const Scrolling ours = scrollToEnd(currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocBody")), step);
@@ -360,6 +366,7 @@ private Q_SLOTS:
             oursDrawn.append(ours.longestBeforePresentMs);
             oursStall.append(ours.longestStallMs);
             oursFrames = ours.frames;
+            oursOver = ours.framesOver16Ms;
 
             QQuickItem *whole = wholeTextStack();
             openToFrameMs(whole, {{"rendered", renderedLaw(m_lawHtml)}}, [this] { return wholeTextShown(); });
@@ -369,11 +376,16 @@ private Q_SLOTS:
             peerDrawn.append(peer.longestBeforePresentMs);
             peerStall.append(peer.longestStallMs);
             peerFrames = peer.frames;
+            peerOver = peer.framesOver16Ms;
         }
         const QByteArray what = "scrolling the 1 MB law document top to bottom, " + QByteArray(QTest::currentDataTag())
-            + ", longest frame (" + QByteArray::number(oursFrames) + " frames)";
+            + ", longest frame (" + QByteArray::number(oursOver) + " of " + QByteArray::number(oursFrames)
+            + " frames over 16 ms)";
         reportAgainstPeer(what.constData(), median(oursFrame), 16.0,
-            qPrintable(QStringLiteral("the whole document in one item (%1 frames)").arg(peerFrames)), median(peerFrame));
+            qPrintable(QStringLiteral("the whole document in one item (%1 of %2 frames over 16 ms)")
+                    .arg(peerOver)
+                    .arg(peerFrames)),
+            median(peerFrame), scrolls);
         qInfo("  the same frames before the driver presents them: %.1f ms; the whole document in one item: %.1f ms; "
               "ratio %.2f",
             median(oursDrawn), median(peerDrawn), median(oursDrawn) / std::max(median(peerDrawn), 0.001));
