@@ -91,11 +91,29 @@ Page {
                 break
             case Qt.Key_PageDown: scrollTo(contentY + height); break
             case Qt.Key_PageUp: scrollTo(contentY - height); break
-            case Qt.Key_Home: positionViewAtBeginning(); break
-            case Qt.Key_End: positionViewAtEnd(); break
             default: return
             }
             event.accepted = true
+        }
+
+        // Keys for the whole document, seen before the piece with the caret takes them for
+        // itself: Ctrl+Home and Ctrl+End go to the start and the end of the document.
+        Item {
+            id: documentKeys
+            Keys.onPressed: (event) => {
+                if (event.modifiers !== Qt.ControlModifier)
+                    return
+                if (event.key === Qt.Key_Home) {
+                    body.positionViewAtBeginning()
+                    body.enterPiece(0, false)
+                } else if (event.key === Qt.Key_End) {
+                    body.positionViewAtEnd()
+                    body.enterPiece(body.count - 1, true)
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
         }
 
         delegate: DocumentText {
@@ -115,6 +133,7 @@ Page {
             bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
             onBackRequested: screen.StackView.view.pop()
+            Keys.forwardTo: [documentKeys]
             // Material's dark theme sets the foreground, not the palette's text colour.
             color: screen.Material.foreground
             selectionColor: screen.Material.accentColor

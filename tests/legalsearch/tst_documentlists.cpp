@@ -76,24 +76,6 @@ class TestDocumentLists : public QObject
         return QTest::qWaitFor([&] { return rows() == count && !DataModel::create(nullptr, nullptr)->lawLoading(); });
     }
 
-    // Pushes a document viewer as the list screens do, with a document of the test's own.
-    bool openViewer(const QString &viewer, const QString &screen, const DocItem &doc)
-    {
-        QQmlComponent pusher(m_screens->engine());
-        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
-                       "QtObject { required property var stack; required property string viewer\n"
-                       "  required property docItem doc\n"
-                       "  Component.onCompleted: stack.push(Qt.resolvedUrl("
-                       "'qrc:/qt/qml/Tallyra/LegalSearch/' + viewer + '.qml'), { doc: doc }) }",
-            QUrl("qrc:/pusher.qml"));
-        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
-            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))}, {"viewer", viewer},
-                {"doc", QVariant::fromValue(doc)}}));
-        if (!pushed)
-            qWarning() << pusher.errorString();
-        return pushed && QTest::qWaitFor([&] { return m_screens->isShowing(screen); });
-    }
-
     // A piece of the document in the viewer on top, when the view has made it.
     QQuickItem *piece(int index) const
     {
@@ -450,13 +432,15 @@ private Q_SLOTS:
     }
 
     // A long document is rendered away from the event loop and laid out as it comes into
-    // view: a keyboard user tabs into the text and pages through it to the end and back.
+    // view. Each piece reads as the document to a screen reader; a keyboard user tabs into the
+    // text, reads on from one piece into the next, and pages through it to the end and back.
     void longDocumentIsLaidOutAsItIsSeen()
     {
         const QString content = SampleDocs::lawHtml(400 * 1000);
         QVERIFY(open("/law", "lawList"));
-        QVERIFY(openViewer("MdDocDetail", "mdDocDetail",
+        QVERIFY(pushViewer("MdDocDetail",
             DocItem {.title = QStringLiteral("长文档"), .content = content, .time = {}, .unit = {}}));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); }));
         QTRY_VERIFY(!shown("mdDocPlaceholder"));
         QQuickItem *body = m_screens->find("mdDocBody");
         QVERIFY(body);
@@ -464,23 +448,36 @@ private Q_SLOTS:
         QVERIFY2(count > 20, qPrintable(QString::number(count)));
         // Only the pieces in and near the view exist.
         QVERIFY(documentPieces().size() < count / 4);
-        QCOMPARE(ScreenHarness::evaluateIn(body, QStringLiteral("Accessible.role")).toInt(), int(QAccessible::Document));
+        QAccessible::setActive(true);
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(piece(0));
+        QVERIFY(document);
+        QCOMPARE(document->role(), QAccessible::Document);
+        QCOMPARE(document->text(QAccessible::Name), QStringLiteral("长文档"));
 
-        // Tab from the title bar's back button reaches the text.
+        // Tab from the title bar's back button reaches the text; the caret reads on from the end
+        // of the first piece into the second; Ctrl+End and Ctrl+Home go to the document's ends.
         m_screens->find("backButton")->forceActiveFocus(Qt::TabFocusReason);
         m_screens->pressKey(Qt::Key_Tab);
-        QTRY_VERIFY(body->hasActiveFocus());
+        QTRY_VERIFY(piece(0)->hasActiveFocus());
+        piece(0)->setProperty("cursorPosition", piece(0)->property("length"));
+        m_screens->pressKey(Qt::Key_Down);
+        QTRY_VERIFY(piece(1) && piece(1)->hasActiveFocus());
+        QCOMPARE(piece(1)->property("cursorPosition").toInt(), 0);
+        m_screens->pressKey(Qt::Key_Up);
+        QTRY_VERIFY(piece(0)->hasActiveFocus());
+
         m_screens->pressKey(Qt::Key_PageDown);
-        QVERIFY(body->property("contentY").toReal() > 0);
+        QTRY_VERIFY(body->property("contentY").toReal() > 0);
         m_screens->screenshot("law-document-long");
-        m_screens->pressKey(Qt::Key_End);
+        m_screens->pressKey(Qt::Key_End, Qt::ControlModifier);
         QTRY_VERIFY(body->property("atYEnd").toBool());
-        QTRY_VERIFY(piece(count - 1));
+        QTRY_VERIFY(piece(count - 1) && piece(count - 1)->hasActiveFocus());
+        QCOMPARE(piece(count - 1)->property("cursorPosition"), piece(count - 1)->property("length"));
         QCOMPARE(piece(count - 1)->property("bottomPadding").toReal(), 16.0);
         QVERIFY(documentPieces().size() < count / 4);
-        m_screens->pressKey(Qt::Key_Home);
+        m_screens->pressKey(Qt::Key_Home, Qt::ControlModifier);
         QTRY_VERIFY(body->property("atYBeginning").toBool());
-        QVERIFY(piece(0));
+        QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
         QCOMPARE(piece(0)->property("topPadding").toReal(), 16.0);
         QVERIFY(back("lawList"));
         QVERIFY(back("loginScreen"));
@@ -491,8 +488,9 @@ private Q_SLOTS:
         if (ThemeModel::instance()->themeName() != QLatin1String("dark"))
             ThemeModel::instance()->toggleTheme();
         // Only mobile builds open this viewer from the lists; here it is pushed directly.
-        QVERIFY(openViewer("WebDocDetail", "webDocDetail",
+        QVERIFY(pushViewer("WebDocDetail",
             DocItem {.title = QStringLiteral("网页正文"), .content = kRichContent, .time = {}, .unit = {}}));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->isShowing("webDocDetail"); }));
         QQuickItem *screen = m_screens->currentScreen();
         QCOMPARE(
             screen->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor("white"));

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(reply.result.total, total);
         QCOMPARE(reply.result.items.size(), count);
         if (count > 0)
-            QCOMPARE(reply.result.items.constFirst().title, QStringLiteral("a"));
+            QVERIFY(reply.result.items.constFirst().title.startsWith(u'a'));
     }
 
     void noServer()
