@@ -1,5 +1,6 @@
 #include "curlupload.h"
 
+#include "curlapi.h"
 #include "deletelater.h"
 
 #include <QCoroSignal>
@@ -7,15 +8,14 @@
 #include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <curl/curl.h>
 #include <vector>
 
 namespace {
 
-void initCurlOnce()
+// libcurl's functions; only called once an upload has loaded them (CurlTransfer::setUp).
+const CurlApi &curl()
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
+    return *CurlApi::get();
 }
 
 // The proxy the program's other requests take for url: Qt's application-wide choice, which is
@@ -147,82 +147,85 @@ CurlTransfer::CurlTransfer(
 
 CurlTransfer::~CurlTransfer()
 {
+    if (!CurlApi::get())
+        return; // nothing was made
     if (m_multi && m_easy)
-        curl_multi_remove_handle(m_multi, m_easy);
+        curl().multi_remove_handle(m_multi, m_easy);
     if (m_multi)
-        curl_multi_cleanup(m_multi);
+        curl().multi_cleanup(m_multi);
     if (m_easy)
-        curl_easy_cleanup(m_easy);
-    curl_mime_free(m_mime);
-    curl_slist_free_all(m_requestHeaders);
+        curl().easy_cleanup(m_easy);
+    curl().mime_free(m_mime);
+    curl().slist_free_all(m_requestHeaders);
 }
 
 bool CurlTransfer::setUp(const QUrl &url, const DioOptions &options)
 {
-    initCurlOnce();
-    m_easy = curl_easy_init();
-    m_multi = curl_multi_init();
+    if (!CurlApi::get())
+        return false;
+    m_easy = curl().easy_init();
+    m_multi = curl().multi_init();
     if (!m_easy || !m_multi)
         return false;
 
-    m_mime = curl_mime_init(m_easy);
+    m_mime = curl().mime_init(m_easy);
     for (MultipartForm::Part &part : m_parts) {
-        curl_mimepart *mimePart = curl_mime_addpart(m_mime);
+        curl_mimepart *mimePart = curl().mime_addpart(m_mime);
         // Escaped by the form already: no ", CR or LF is left for curl's own escaping to change.
-        curl_mime_name(mimePart, part.name.constData());
+        curl().mime_name(mimePart, part.name.constData());
         if (!part.fileName.isNull())
-            curl_mime_filename(mimePart, part.fileName.constData());
+            curl().mime_filename(mimePart, part.fileName.constData());
         if (!part.type.isEmpty())
-            curl_mime_type(mimePart, part.type.constData());
+            curl().mime_type(mimePart, part.type.constData());
         curl_slist *headers = nullptr;
         for (const QByteArray &line : std::as_const(part.headers))
-            headers = curl_slist_append(headers, line.constData());
-        curl_mime_headers(mimePart, headers, 1);
+            headers = curl().slist_append(headers, line.constData());
+        curl().mime_headers(mimePart, headers, 1);
         if (part.file) {
             // Streamed from the open file: nothing of it is held in memory.
             QFile *file = part.file.get();
             if (!file->isOpen() || !file->seek(0))
                 return false;
-            curl_mime_data_cb(mimePart, curl_off_t(file->size()), readFile, seekFile, nullptr, file);
+            curl().mime_data_cb(mimePart, curl_off_t(file->size()), readFile, seekFile, nullptr, file);
         } else {
-            curl_mime_data(mimePart, part.data.constData(), size_t(part.data.size()));
+            curl().mime_data(mimePart, part.data.constData(), size_t(part.data.size()));
         }
     }
 
     for (const auto &[name, value] : options.headers)
-        m_requestHeaders = curl_slist_append(m_requestHeaders, (name + ": " + value).constData());
+        m_requestHeaders = curl().slist_append(m_requestHeaders, (name + ": " + value).constData());
     // No "Expect: 100-continue": the body follows the headers at once, as with Qt's requests.
-    m_requestHeaders = curl_slist_append(m_requestHeaders, "Expect:");
+    m_requestHeaders = curl().slist_append(m_requestHeaders, "Expect:");
 
     const ProxyChoice proxy = proxyFor(url);
     const QByteArray address = url.toEncoded();
-    curl_easy_setopt(m_easy, CURLOPT_URL, address.constData());
-    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
-    curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(m_easy, CURLOPT_URL, address.constData());
+    curl().easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
+    curl().easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
+    curl().easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
     // No cookie engine is switched on: cookies are neither stored nor sent.
     // A connection of its own that is closed afterwards: nothing can be resent on another one.
-    curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_PROXY, proxy.address.constData());
+    curl().easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_PROXY, proxy.address.constData());
     if (!proxy.user.isEmpty()) {
-        curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, proxy.user.constData());
-        curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, proxy.password.constData());
+        curl().easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, proxy.user.constData());
+        curl().easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, proxy.password.constData());
     }
-    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl().easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
+    curl().easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
 
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl().multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+    curl().multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl().multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, onTimer);
+    curl().multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     return true;
 }
 
@@ -236,7 +239,7 @@ QCoro::Task<HttpReply> CurlTransfer::run()
     auto ended = qCoro(this, &CurlTransfer::ended);
     m_connectTimer.start();
     // Adding asks for a timer, whose expiry starts the transfer.
-    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+    if (curl().multi_add_handle(m_multi, m_easy) != CURLM_OK)
         end(CURLE_FAILED_INIT);
     co_await std::move(ended);
     co_return reply();
@@ -292,9 +295,9 @@ void CurlTransfer::act(curl_socket_t socket, int events)
     if (m_ended)
         return;
     int running = 0;
-    curl_multi_socket_action(m_multi, socket, events, &running);
+    curl().multi_socket_action(m_multi, socket, events, &running);
     int queued = 0;
-    while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+    while (CURLMsg *message = curl().multi_info_read(m_multi, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
             end(message->data.result);
             return;
@@ -307,7 +310,7 @@ int CurlTransfer::onProgress(void *self, curl_off_t, curl_off_t received, curl_o
     auto *transfer = static_cast<CurlTransfer *>(self);
     if (!transfer->m_connected) {
         curl_off_t ready = 0;
-        curl_easy_getinfo(transfer->m_easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
+        curl().easy_getinfo(transfer->m_easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
         if (ready <= 0 && sent <= 0 && received <= 0)
             return 0;
         transfer->m_connected = true;
@@ -362,7 +365,7 @@ void CurlTransfer::end(CURLcode result)
     m_ended = true;
     m_result = result;
     // Closes the connection (it is never kept for reuse).
-    curl_multi_remove_handle(m_multi, m_easy);
+    curl().multi_remove_handle(m_multi, m_easy);
     m_curlTimer.stop();
     m_connectTimer.stop();
     m_receiveTimer.stop();
@@ -373,7 +376,7 @@ HttpReply CurlTransfer::reply() const
 {
     HttpReply out;
     long status = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     out.status = int(status);
     out.headers = m_headers;
     const bool statusOk = out.status >= 200 && out.status <= 299;
@@ -390,7 +393,7 @@ HttpReply CurlTransfer::reply() const
         const bool aborted = m_result == CURLE_ABORTED_BY_CALLBACK || m_result == CURLE_READ_ERROR;
         // curl's own text for the code: it never quotes the address.
         out.error = HttpError {aborted ? HttpError::Kind::Cancelled : HttpError::Kind::Connection, out.status,
-            QStringLiteral("Network error: %1").arg(QString::fromLatin1(curl_easy_strerror(m_result)))};
+            QStringLiteral("Network error: %1").arg(QString::fromLatin1(curl().easy_strerror(m_result)))};
         return out;
     }
     if (!statusOk) {
