@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     out << "private memory idle: client median " << clientMemory.median / 1024.0 << " MB ("
         << clientMemory.min / 1024.0 << "-" << clientMemory.max / 1024.0 << "), floor " << floorMemory.median / 1024.0
         << " MB (" << floorMemory.min / 1024.0 << "-" << floorMemory.max / 1024.0 << ")\n";
-    out.setRealNumberPrecision(2);
+    out.setRealNumberPrecision(3);
     out << "ratio to the floor: time " << timeRatio << " (goal <= 1.15, " << (timeRatio <= 1.15 ? "met" : "not met")
         << "), memory " << memoryRatio << " (goal <= 1.10, " << (memoryRatio <= 1.10 ? "met" : "not met") << ")\n";
     return 0;
