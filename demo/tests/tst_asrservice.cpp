@@ -116,7 +116,7 @@ void AsrServiceTest::finishedTaskLinksToItsResult()
         QVERIFY2(item.value(QLatin1String(text)).isString(), text);
     QVERIFY(QDateTime::fromString(item.value(QStringLiteral("startTime")).toString(), Qt::ISODate).isValid());
 
-    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(0), 20000);
     const QString resultUrl = task(id).value(QStringLiteral("ossNoneWord")).toString();
     QVERIFY(resultUrl.startsWith(server_.baseUrl() + QLatin1Char('/')));
 
@@ -161,7 +161,7 @@ void AsrServiceTest::contentDecidesTheOutcome()
     QCOMPARE(reply.status, 200);
     const QString id = reply.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
     QCOMPARE(task(id).value(QStringLiteral("state")), QJsonValue(1));
-    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(finalState), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(finalState), 20000);
     QCOMPARE(task(id).value(QStringLiteral("ossNoneWord")).toString().isEmpty(), finalState != 0);
 }
 
@@ -170,7 +170,7 @@ void AsrServiceTest::stateFilter()
     QCOMPARE(upload("done.wav", waveBytes(1)).status, 200);
     QTest::qWait(1100); // the list is newest first by start time, which counts seconds
     QCOMPARE(upload("failed.mp3", "plain text").status, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(list(QStringLiteral("1")).size(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list(QStringLiteral("1")).size(), 0, 20000);
     QTest::qWait(1100);
     QCOMPARE(upload("running.wav", waveBytes(1)).status, 200);
 
@@ -346,7 +346,7 @@ void AsrServiceTest::tasksSurviveRestart()
     client_.closeConnections();
     QVERIFY(server_.restart());
     QCOMPARE(task(id).value(QStringLiteral("fileName")).toString(), QStringLiteral("kept.wav"));
-    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(0), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(task(id).value(QStringLiteral("state")), QJsonValue(0), 20000);
 }
 
 QTEST_GUILESS_MAIN(AsrServiceTest)

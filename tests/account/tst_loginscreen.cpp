@@ -2,6 +2,7 @@
 #include "feedback.h"
 #include "navigator.h"
 #include "screenharness.h"
+#include "sharedclient.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -127,6 +128,7 @@ private Q_SLOTS:
         m_server->setDefaultReply(ScriptedReply::json("{}", 500));
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         QSignalSpy pushes(Navigator::instance(), &Navigator::pushRequested);
+        QSignalSpy read(sharedClientNetwork(), &QNetworkAccessManager::finished);
         const QStringList before = storedAccount();
 
         QVERIFY(m_screen->setText("loginNameField", name));
@@ -143,8 +145,8 @@ private Q_SLOTS:
             QTRY_VERIFY(m_screen->find("alertContent"));
             QCOMPARE(m_screen->find("alertContent")->property("text").toString(), alert);
         } else {
-            QTRY_COMPARE(m_server->requestCount(), requests);
-            QTest::qWait(200);
+            // The sequence has read its last reply and gone as far as it goes.
+            QTRY_COMPARE(read.count(), requests);
             QCOMPARE(alerts.count(), 0);
         }
         QCOMPARE(m_server->requestCount(), requests);
@@ -205,9 +207,11 @@ private Q_SLOTS:
 
     void enterInTheNameFieldDoesNothing()
     {
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         QVERIFY(m_screen->setText("loginNameField", "u"));
         m_screen->pressKey(Qt::Key_Return);
-        QTest::qWait(200);
+        // A submission with the password empty would have been refused at once, with an alert.
+        QCOMPARE(alerts.count(), 0);
         QCOMPARE(m_server->requestCount(), 0);
     }
 
@@ -220,7 +224,7 @@ private Q_SLOTS:
         m_screen->pressKey(Qt::Key_Back);
         m_screen->pressKey(Qt::Key_Left, Qt::AltModifier);
         m_screen->pressKey(Qt::Key_Backspace);
-        QTest::qWait(100);
+        // Keys are handled as they arrive; a pop would have changed the depth already.
         QCOMPARE(m_screen->stackDepth(), depth);
         QCOMPARE(screen()->objectName(), "loginScreen");
     }

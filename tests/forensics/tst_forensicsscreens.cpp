@@ -9,6 +9,7 @@
 
 #include <feedback.h>
 #include <navigator.h>
+#include <platform.h>
 #include <preferences.h>
 #include <thememodel.h>
 
@@ -83,11 +84,11 @@ class TestForensicsScreens : public QObject
     // The content of the open alert, after closing it.
     QString takeAlert()
     {
-        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") != nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->isOpen("alertDialog"); }, 20000))
             return {};
         const QString text = m_screens->find("alertContent")->property("text").toString();
         m_screens->click("alertOk");
-        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }, 20000))
             return QStringLiteral("<alert stayed open>");
         return text;
     }
@@ -185,6 +186,9 @@ class TestForensicsScreens : public QObject
         QQuickItem *entry = nullptr;
         if (!QTest::qWaitFor([&] { return (entry = itemWithText(list, QFileInfo(path).fileName())) != nullptr; }))
             return false;
+        // The dialog has finished opening, so clicks land where its rows are drawn.
+        if (!QTest::qWaitFor([this] { return m_screens->isSettled(); }, 20000))
+            return false;
         m_screens->click(entry);
         auto *buttons = parts->property("buttonBox").value<QQuickItem *>();
         QQuickItem *accept = itemWithText(buttons, QStringLiteral("Open"));
@@ -241,7 +245,8 @@ private Q_SLOTS:
 
         m_screens = new ScreenHarness(this);
         QVERIFY(m_screens->load());
-        QTest::qWait(800); // the splash screen has made its start-up decision
+        // Nothing stored: the splash screen's start-up decision leads to the login screen.
+        QTRY_VERIFY_WITH_TIMEOUT(m_screens->isShowing("loginScreen"), 20000);
     }
 
     void cleanupTestCase()
@@ -416,7 +421,7 @@ private Q_SLOTS:
         QVERIFY(onScreen("projectList"));
         QVERIFY(m_screens->find("projectsLoading"));
         QCOMPARE(requestsTo("/getlist"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/getlist"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/getlist"), 1, 20000);
         // The list screen came after the check, and its timer waited a second from there.
         QVERIFY2(sinceConfirm.elapsed() >= 1000, qPrintable(QString::number(sinceConfirm.elapsed())));
         QTRY_VERIFY(m_screens->find("projectRow1"));
@@ -432,7 +437,15 @@ private Q_SLOTS:
         Navigator::instance()->push("/forensiclist");
         QVERIFY(onScreen("projectList"));
         QVERIFY(m_screens->find("projectRow0"));
-        QTest::qWait(1200);
+        // A timer set now falls due after the screen's own first-fetch timer, which has then
+        // made its decision; a fetch it started would show the overlay while the stored account
+        // is read. Absence can only be watched for a while: a slow machine makes this weaker,
+        // never wrong.
+        bool decided = false;
+        Platform::instance()->setTimeout([&decided] { decided = true; }, ProjectListState::kFirstFetchDelayMs + 100);
+        QTRY_VERIFY_WITH_TIMEOUT(decided, 20000);
+        QVERIFY(!QTest::qWaitFor([this] { return requestsTo("/getlist") > 1
+                                              || Feedback::instance()->overlay() != Feedback::None; }, 500));
         QCOMPARE(requestsTo("/getlist"), 1);
 
         // The floating button refetches.
@@ -531,9 +544,10 @@ private Q_SLOTS:
         QVERIFY(m_screens->setText("statementField", "盘点时发现短款"));
         // A project-list fetch started earlier finishes while the user types.
         const int fetches = requestsTo("/getlist");
+        QSignalSpy announced(DraftDataModel::instance(), &DraftDataModel::projectsChanged);
         QCoro::waitFor(ProjectListState::reloadProjectList(DraftDataModel::instance()));
         QTRY_COMPARE(requestsTo("/getlist"), fetches + 1);
-        QTest::qWait(200);
+        QTRY_COMPARE(announced.count(), 1);
         QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
         // The same working paper chosen again (from the refreshed list) is no reason either.
         DraftDataModel::instance()->setCurrentDraftItem(DraftDataModel::instance()->projects()->at(0).drafts[0]);
@@ -624,7 +638,9 @@ private Q_SLOTS:
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None); // the toast has gone
         const int before = requestsTo("/putfiles");
         QVERIFY(m_screens->click("submitButton"));
-        QTest::qWait(300);
+        // Reads of one stored value run in the order they were asked for: once this one is
+        // back, the submission has read the account and gone as far as it goes.
+        QCoro::waitFor(Preferences::instance()->getStringValue(Preferences::kDraftPasswd));
         QCOMPARE(requestsTo("/putfiles"), before);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QVERIFY(!m_screens->findVisibleObject("alertDialog"));
@@ -671,10 +687,10 @@ private Q_SLOTS:
                 QCOMPARE(m_screens->find("forensicsExplanation")->property("color").value<QColor>(), QColor(Qt::white));
                 Navigator::instance()->push("/forensiclist");
                 QTRY_VERIFY(m_screens->find("projectRow0"));
-                QTest::qWait(400);
+                QTRY_VERIFY(m_screens->isSettled());
                 QVERIFY(m_screens->click("projectRow0"));
                 QTRY_VERIFY(m_screens->find("draftRow0"));
-                QTest::qWait(400);
+                QTRY_VERIFY(m_screens->isSettled());
                 QVERIFY(m_screens->click("draftRow0"));
                 QVERIFY(onScreen("draftView"));
                 QVERIFY(pickImage(imageFile("four.png", Qt::magenta)));

@@ -5,7 +5,9 @@
 #include "navbuttonmodel.h"
 #include "navdrawerstate.h"
 #include "navigator.h"
+#include "loopturn.h"
 #include "screenharness.h"
+#include "sharedclient.h"
 #include "testpreferences.h"
 #include "testserver.h"
 #include "urlcatcher.h"
@@ -123,7 +125,7 @@ private Q_SLOTS:
         m_screen->pressKey(Qt::Key_Back);
         m_screen->pressKey(Qt::Key_Escape);
         m_screen->pressKey(Qt::Key_Left, Qt::AltModifier);
-        QTest::qWait(100);
+        // Keys are handled as they arrive; a pop would have changed the depth already.
         QCOMPARE(m_screen->stackDepth(), depth);
         QVERIFY(m_screen->isShowing("homePage"));
     }
@@ -222,10 +224,12 @@ private Q_SLOTS:
         if (browserRefuses)
             m_browser->refuseAll();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        QSignalSpy replies(sharedClientNetwork(), &QNetworkAccessManager::finished);
         QVERIFY(m_screen->click("tool_6"));
         QTRY_VERIFY(m_server->requestCount() >= 1);
         if (title.isEmpty()) {
-            QTest::qWait(200);
+            // The renewal's reply has been read and the sequence has gone as far as it goes.
+            QTRY_COMPARE(replies.count(), m_server->requestCount());
             QCOMPARE(alerts.count(), 0);
         } else {
             QTRY_COMPARE(alerts.count(), 1);
@@ -333,22 +337,21 @@ private Q_SLOTS:
         m_server->enqueue(reply);
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         QSignalSpy confirms(Feedback::instance(), &Feedback::confirmRequested);
+        QSignalSpy replies(sharedClientNetwork(), &QNetworkAccessManager::finished);
         openDrawer();
         QVERIFY(m_screen->click("drawerVersionCheck"));
         QTRY_COMPARE(m_server->requestCount(), 1);
         QCOMPARE(m_server->requests().at(0).path(), "/assets/version.json");
+        // The check has read the manifest and shown whatever it shows.
+        QTRY_COMPARE(replies.count(), 1);
+        QCOMPARE(alerts.count(), alert.isEmpty() ? 0 : 1);
+        QCOMPARE(confirms.count(), confirm.isEmpty() ? 0 : 1);
         if (!alert.isEmpty()) {
-            QTRY_COMPARE(alerts.count(), 1);
             QCOMPARE(alerts.at(0).at(0).toString(), "提示");
             QCOMPARE(alerts.at(0).at(1).toString(), alert);
         }
-        if (!confirm.isEmpty()) {
-            QTRY_COMPARE(confirms.count(), 1);
+        if (!confirm.isEmpty())
             QCOMPARE(confirms.at(0).at(1).toString(), confirm);
-        }
-        QTest::qWait(200);
-        QCOMPARE(alerts.count(), alert.isEmpty() ? 0 : 1);
-        QCOMPARE(confirms.count(), confirm.isEmpty() ? 0 : 1);
     }
 
     void updateOpensOnlyWebAddresses_data()
@@ -371,12 +374,12 @@ private Q_SLOTS:
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         openDrawer();
         QVERIFY(m_screen->click("drawerVersionCheck"));
-        QTRY_VERIFY(find("confirmContent"));
-        QTRY_VERIFY(find(accept ? "confirmOk" : "confirmCancel"));
-        QTest::qWait(300); // the dialog's opening transition
+        QTRY_VERIFY(m_screen->isOpen("confirmDialog"));
         QVERIFY(m_screen->click(accept ? "confirmOk" : "confirmCancel"));
-        QTRY_VERIFY(!find("confirmContent"));
-        QTest::qWait(200);
+        // Gone from the tree: its answer has been handed on, and any launch it started has
+        // had its turn of the event loop.
+        QTRY_VERIFY(!m_screen->findObject("confirmDialog"));
+        QVERIFY(waitForNextLoopTurn());
         QCOMPARE(m_browser->urls.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(m_browser->urls.at(0), QUrl(QString::fromLatin1(downloadurl)));
@@ -406,8 +409,7 @@ private Q_SLOTS:
 
         openDrawer();
         QVERIFY(m_screen->click("drawerAbout"));
-        QTRY_VERIFY(find("aboutLicenses"));
-        QTest::qWait(300);
+        QTRY_VERIFY(m_screen->isOpen("aboutBox"));
         QVERIFY(m_screen->click("aboutLicenses"));
         QTRY_VERIFY(m_screen->isShowing("licensePage"));
         QTRY_VERIFY(!find("aboutName"));
@@ -453,8 +455,7 @@ private Q_SLOTS:
     {
         openDrawer();
         QVERIFY(m_screen->click("drawerAbout"));
-        QTRY_VERIFY(find("aboutClose"));
-        QTest::qWait(300);
+        QTRY_VERIFY(m_screen->isOpen("aboutBox"));
         QVERIFY(m_screen->click("aboutClose"));
         QTRY_VERIFY(!find("aboutName"));
         QVERIFY(m_screen->isShowing("homePage"));
@@ -492,16 +493,15 @@ private Q_SLOTS:
         QVERIFY(m_screen->click("drawerSignOut"));
         QTRY_COMPARE(confirms.count(), 1);
         QCOMPARE(confirms.at(0).at(1).toString(), "您是否要退出Tallyra应用？");
-        QTRY_VERIFY(find("confirmOk"));
-        QTest::qWait(300);
+        QTRY_VERIFY(m_screen->isOpen("confirmDialog"));
         QVERIFY(m_screen->click(confirm ? "confirmOk" : "confirmCancel"));
         if (confirm) {
             QTRY_VERIFY(m_screen->isShowing("loginScreen"));
             QCOMPARE(pushes.at(0).at(0).toString(), "/");
             QVERIFY(!find("drawerGreeting"));
         } else {
-            QTRY_VERIFY(!find("confirmContent"));
-            QTest::qWait(100);
+            // Gone from the tree: its answer has been handed on.
+            QTRY_VERIFY(!m_screen->findObject("confirmDialog"));
             QCOMPARE(pushes.count(), 0);
             QVERIFY(find("drawerGreeting"));
         }

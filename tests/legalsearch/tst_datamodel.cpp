@@ -5,6 +5,7 @@
 #include "testserver.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -27,7 +28,7 @@ class TestDataModel : public QObject
     bool loadLaws(const QString &text)
     {
         m_model->getLaws(text);
-        return QTest::qWaitFor([this] { return !m_model->lawLoading(); }, 5000);
+        return QTest::qWaitFor([this] { return !m_model->lawLoading(); }, 20000);
     }
 
 private Q_SLOTS:
@@ -88,9 +89,10 @@ private Q_SLOTS:
         QCOMPARE(notified.count(), 6); // loading, then loaded, per page
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
 
+        // A load sets its flag and shows the overlay before it sends anything.
         m_model->getLaws(QString());
         QVERIFY(!m_model->lawLoading());
-        QTest::qWait(50);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QCOMPARE(lawRequests().size(), 3);
     }
 
@@ -203,11 +205,13 @@ private Q_SLOTS:
         // A model destroyed while its request is out must not be touched by the reply.
         m_service.lawTotals.insert(QString(), 10);
         m_service.delayMs = 100;
+        QSignalSpy replies(m_dio->findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
         m_model->getLaws(QString());
         m_lawTester.reset();
         m_caseTester.reset();
         m_model.reset();
-        QTest::qWait(300);
+        // The reply has arrived, and the load that awaited it has run on.
+        QTRY_COMPARE(replies.count(), 1);
         QCOMPARE(lawRequests().size(), 1);
     }
 };

@@ -1,5 +1,6 @@
 #include "datamodel.h"
 #include "fakelawservice.h"
+#include "feedback.h"
 #include "richtext.h"
 #include "sampledocs.h"
 #include "screenharness.h"
@@ -182,7 +183,8 @@ private Q_SLOTS:
     void scrollingShortOfTheEndLoadsNothing()
     {
         list()->setProperty("contentY", endOfList() - 1);
-        QTest::qWait(200);
+        // The list asks as it scrolls, and a load shows the overlay at once.
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QCOMPARE(requestsTo(kLawPath).size(), 1);
         QCOMPARE(rows(), 50);
     }
@@ -208,7 +210,8 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_Home);
         m_screens->pressKey(Qt::Key_End);
         m_screens->pressKey(Qt::Key_PageDown);
-        QTest::qWait(200);
+        // Keys scroll at once, and a load would show the overlay at once.
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QCOMPARE(requestsTo(kLawPath).size(), 3);
         QCOMPARE(list()->property("contentY").toReal(), endOfList());
         m_screens->screenshot("law-list-exhausted");
@@ -415,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(kCasePath).constLast().query("start"), QStringLiteral("50"));
         list()->forceActiveFocus();
         m_screens->pressKey(Qt::Key_End);
-        QTest::qWait(100);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QCOMPARE(requestsTo(kCasePath).size(), 2);
         m_screens->screenshot("case-list-exhausted");
     }

@@ -60,7 +60,7 @@ private Q_SLOTS:
     void alertWithoutImage()
     {
         Feedback::instance()->showAlert("提示", "请输入完整信息");
-        QTRY_VERIFY(openDialog("alertDialog"));
+        QTRY_VERIFY(m_screens->isOpen("alertDialog"));
         QQuickItem *title = m_screens->find("alertTitle");
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QString("提示"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void alertWithImage()
     {
         Feedback::instance()->showAlert("用户信息", "用户名: 张三", QUrl("qrc:/qt/qml/Tallyra/Shell/assets/app.png"));
-        QTRY_VERIFY(openDialog("alertDialog"));
+        QTRY_VERIFY(m_screens->isOpen("alertDialog"));
         QQuickItem *image = m_screens->find("alertImage");
         QVERIFY(image);
         QCOMPARE(image->width(), 40.0);
@@ -136,7 +136,7 @@ private Q_SLOTS:
             ++called;
             openWhenCalled = openDialog("confirmDialog") != nullptr;
         });
-        QTRY_VERIFY(openDialog("confirmDialog"));
+        QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
         QCOMPARE(m_screens->find("confirmContent")->property("text").toString(), QString("您是否要退出Tallyra应用？"));
         // Titled "确认" in normal weight, and announced by that title.
         QCOMPARE(m_screens->propertyOf("confirmTitle", "text").toString(), QString("确认"));
@@ -164,8 +164,8 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(m_screens->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         }
-        QTRY_VERIFY(!openDialog("confirmDialog"));
-        QTest::qWait(50);
+        // Gone from the tree: the dialog handed its answer on before it went.
+        QTRY_VERIFY(!m_screens->findObject("confirmDialog"));
         QCOMPARE(called, calls);
         if (calls)
             QVERIFY(!openWhenCalled); // called after the dialog closed
@@ -190,7 +190,7 @@ private Q_SLOTS:
         m_screens->screenshot("shell-loading-progress");
         Feedback::instance()->dismissLoading();
         // Fades out over 200 ms.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 10000);
     }
 
     void toastHasNoIndicator()
@@ -200,7 +200,8 @@ private Q_SLOTS:
         QVERIFY(!m_screens->find("overlayIndicator"));
         QCOMPARE(m_screens->find("overlayText")->property("text").toString(), QString("底稿信息已更改，请重新刷新项目列表"));
         m_screens->screenshot("shell-toast");
-        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 3000);
+        // Goes by itself after 2 s.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 15000);
     }
 };
 

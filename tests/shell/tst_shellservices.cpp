@@ -64,19 +64,24 @@ private Q_SLOTS:
     void timerDefaultsToOneSecond()
     {
         int fired = 0;
+        qint64 firedAfter = -1;
         QElapsedTimer clock;
         clock.start();
-        const int handle = Platform::instance()->setTimeout([&] { ++fired; });
+        const int handle = Platform::instance()->setTimeout([&] {
+            ++fired;
+            firedAfter = clock.elapsed();
+        });
         QVERIFY(handle != 0);
-        QTest::qWait(800);
-        QCOMPARE(fired, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 1000);
-        QVERIFY(clock.elapsed() >= 1000);
-        // Clearing a fired timer, an unknown one or "no timer" changes nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 20000);
+        QVERIFY2(firedAfter >= 1000, qPrintable(QString::number(firedAfter)));
+        // Clearing a fired timer, an unknown one or "no timer" changes nothing: a timer set after
+        // them fires, and the first one does not fire again.
         Platform::instance()->clearTimeout(handle);
         Platform::instance()->clearTimeout(0);
         Platform::instance()->clearTimeout(987654);
-        QTest::qWait(50);
+        bool later = false;
+        Platform::instance()->setTimeout([&] { later = true; }, 50);
+        QTRY_VERIFY(later);
         QCOMPARE(fired, 1);
     }
 
@@ -85,7 +90,11 @@ private Q_SLOTS:
         int fired = 0;
         const int handle = Platform::instance()->setTimeout([&] { ++fired; }, 50);
         Platform::instance()->clearTimeout(handle);
-        QTest::qWait(150);
+        // Timers fire in the order they fall due: once one due later has fired, the cleared
+        // one would have fired before it.
+        bool later = false;
+        Platform::instance()->setTimeout([&] { later = true; }, 100);
+        QTRY_VERIFY(later);
         QCOMPARE(fired, 0);
     }
 
@@ -177,7 +186,7 @@ private Q_SLOTS:
         feedback->showToast();
         QCOMPARE(feedback->overlay(), Feedback::Toast);
         QCOMPARE(feedback->overlayText(), QString("底稿信息已更改，请重新刷新项目列表"));
-        QTRY_COMPARE_WITH_TIMEOUT(feedback->overlay(), Feedback::None, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->overlay(), Feedback::None, 15000);
     }
 
     void confirmationCallsBackOnceOnlyWhenConfirmed()

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QQuickItem *findVisible(QQuickItem *root, const QString &name)
@@ -59,7 +61,7 @@ bool ScreenHarness::load()
     w->show();
     // Active, as a user's window is: window shortcuts only work in the active window.
     w->requestActivate();
-    return QTest::qWaitForWindowExposed(w) && QTest::qWaitForWindowActive(w);
+    return QTest::qWaitForWindowExposed(w, 20000) && QTest::qWaitForWindowActive(w, 20000);
 }
 
 QQuickWindow *ScreenHarness::window() const
@@ -124,6 +126,29 @@ QObject *ScreenHarness::findVisibleObject(const QString &objectName) const
     return nullptr;
 }
 
+bool ScreenHarness::isOpen(const QString &objectName) const
+{
+    QQuickWindow *w = window();
+    if (!w)
+        return false;
+    const auto objects = w->findChildren<QObject *>(objectName);
+    return std::any_of(objects.cbegin(), objects.cend(), [](QObject *object) { return object->property("opened").toBool(); });
+}
+
+bool ScreenHarness::isSettled() const
+{
+    QQuickWindow *w = window();
+    QObject *stack = findObject(QStringLiteral("navigationStack"));
+    if (!w || (stack && stack->property("busy").toBool()))
+        return false;
+    const auto objects = w->findChildren<QObject *>();
+    return std::none_of(objects.cbegin(), objects.cend(), [](QObject *object) {
+        // Popups have "opened"; a visible one that is not opened is still in its transition.
+        return object->metaObject()->indexOfProperty("opened") >= 0 && object->property("visible").toBool()
+            && !object->property("opened").toBool();
+    });
+}
+
 QVariant ScreenHarness::propertyOf(const QString &objectName, const char *property) const
 {
     QQuickItem *item = find(objectName);
@@ -182,7 +207,7 @@ void ScreenHarness::screenshot(const QString &name) const
     const QString dir = qEnvironmentVariable("TALLYRA_SHOT_DIR");
     if (dir.isEmpty() || !window())
         return;
-    QTest::qWait(400); // let transitions settle
+    QTest::qWaitFor([this] { return isSettled(); }, 10000);
     const QString theme = ThemeModel::instance()->themeName();
     window()->grabWindow().save(dir + u'/' + name + u'-' + theme + QStringLiteral(".png"));
 }

@@ -34,6 +34,11 @@ public:
     bool isShowing(const QString &objectName) const;
     // The first visible object with this objectName (dialogs stay in the tree when closed).
     QObject *findVisibleObject(const QString &objectName) const;
+    // A popup (dialog, drawer) with this objectName has finished opening: its items stand where
+    // they are drawn, so clicks land on them.
+    bool isOpen(const QString &objectName) const;
+    // No screen or popup is moving: the stack's transition and every popup's opening are over.
+    bool isSettled() const;
     // A property of the item with this objectName, or "<missing objectName>" when none is shown
     // (so that a comparison names what was not found).
     QVariant propertyOf(const QString &objectName, const char *property) const;

@@ -80,6 +80,8 @@ public:
     }
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
+    // Connections the clients have not closed yet (a reply may still be on its way to them).
+    int openConnections() const { return int(m_connections.size()); }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);

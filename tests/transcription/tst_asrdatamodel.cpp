@@ -373,8 +373,10 @@ private Q_SLOTS:
 
         f.model->setCurrentDetectedLanguage(QStringLiteral("119"));
         QSignalSpy reset(f.model->taskList(), &QAbstractItemModel::modelReset);
+        const int tokens = f.tokenRequests;
         QCoro::waitFor(f.model->uploadFileTask(audio));
-        QTest::qWait(50);
+        // A reload would have asked for the token before the upload's task ended.
+        QCOMPARE(f.tokenRequests, tokens + 1);
         QCOMPARE(f.server.requestCount(), 1);
         const RecordedRequest &request = f.server.requests().constFirst();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -456,9 +458,12 @@ private Q_SLOTS:
         f.server.clearRequests();
 
         f.server.enqueue(ScriptedReply::json(R"({"success":false})", status));
+        const int tokens = f.tokenRequests;
         QCoro::waitFor(f.model->deleteByIdTask(QStringLiteral("9f&x")));
-        QTest::qWait(300);
-        QCOMPARE(f.server.requestCount(), requests);
+        // The deletion asked for the token, and so did a reload it started before its task ended.
+        QCOMPARE(f.tokenRequests, tokens + requests);
+        QTRY_COMPARE(f.server.requestCount(), requests);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
         const RecordedRequest &del = f.server.requests().constFirst();
         QCOMPARE(del.method, QByteArray("DELETE"));
         QCOMPARE(del.path(), QStringLiteral("/api/asr/delRec"));

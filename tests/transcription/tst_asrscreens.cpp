@@ -29,6 +29,11 @@ QJsonObject task(const QString &id, const QString &fileName, qint64 language, co
         {"ossNoneWord", "https://results.example/" + id}, {"state", state}};
 }
 
+QCoro::Task<QString> screenToken()
+{
+    co_return QStringLiteral("screen-token");
+}
+
 const QJsonArray kTasks {
     task("t1", "周一会议.mp3", 118, "2024-05-01T09:00:00+08:00", 0),
     task("t2", "访谈A.wav", 999, "2024-05-03T09:00:00+08:00", 1),
@@ -49,8 +54,19 @@ class TestAsrScreens : public QObject
     std::optional<ScriptedReply> m_uploadAnswer; // the service's answer to an upload; none = accepted
     int m_uploadStatus = 200;
     QList<QUrl> m_opened;
+    // Operations the model has started: each asks for the token first, then sends one request.
+    int m_tokenRequests = 0;
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
+
+    // Nothing of an earlier step is on its way: every operation the model started has reached
+    // the server, and the client has closed its connection, which it does only after reading
+    // the answer. Counts taken from here on are the next step's own.
+    bool quiet() const
+    {
+        return m_tokenRequests == m_server->requestCount() && m_server->openConnections() == 0
+            && Feedback::instance()->overlay() == Feedback::None;
+    }
 
     RecordedRequest lastRequestTo(const QString &path) const
     {
@@ -63,12 +79,12 @@ class TestAsrScreens : public QObject
     // Title and text of the open alert, after closing it.
     QString takeAlert()
     {
-        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") != nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->isOpen("alertDialog"); }, 20000))
             return QStringLiteral("<no alert>");
         const QString text = m_screens->propertyOf("alertTitle", "text").toString() + u'|'
             + m_screens->propertyOf("alertContent", "text").toString();
         m_screens->click("alertOk");
-        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }))
+        if (!QTest::qWaitFor([this] { return m_screens->findVisibleObject("alertDialog") == nullptr; }, 20000))
             return QStringLiteral("<alert stayed open>");
         return text;
     }
@@ -172,7 +188,10 @@ private Q_SLOTS:
         Deployment::setSettings(settings);
 
         AsrDataModel::Services services;
-        services.token = []() -> QCoro::Task<QString> { co_return QStringLiteral("screen-token"); };
+        services.token = [this] {
+            ++m_tokenRequests;
+            return screenToken();
+        };
         services.saasBaseUrl = m_server->baseUrl();
         services.preferences = Preferences::instance();
         AsrDataModel::setSharedServices(std::move(services));
@@ -181,7 +200,13 @@ private Q_SLOTS:
 
         m_screens = new ScreenHarness(this);
         QVERIFY(m_screens->load());
-        QTest::qWait(800); // the splash screen has made its start-up decision
+        // Nothing stored: the splash screen's start-up decision leads to the login screen.
+        QTRY_VERIFY_WITH_TIMEOUT(m_screens->isShowing("loginScreen"), 20000);
+    }
+
+    void init()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(), 20000);
     }
 
     void cleanupTestCase()
@@ -212,7 +237,9 @@ private Q_SLOTS:
         for (int y = 10; y <= 200; y += 10)
             QTest::mouseMove(m_screens->window(), from + QPoint(0, y), 10);
         QTest::mouseRelease(m_screens->window(), Qt::LeftButton, {}, from + QPoint(0, 200));
-        QTest::qWait(200);
+        // A load would have asked for the token by now: loads start at once.
+        QCOMPARE(m_tokenRequests, 1);
+        QTRY_VERIFY(quiet());
         QCOMPARE(requestsTo("/api/asr/getListData"), 1);
     }
 
@@ -405,18 +432,22 @@ private Q_SLOTS:
         const int lists = requestsTo("/api/asr/getListData");
 
         // Cancelled: only the dialog closes.
+        const int operations = m_tokenRequests;
         QVERIFY(m_screens->click("sheetDeleteButton"));
-        QTRY_VERIFY(m_screens->findVisibleObject("confirmDialog"));
+        QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
         QCOMPARE(m_screens->propertyOf("confirmContent", "text").toString(), QString("您要删除该条转换数据吗？"));
         QVERIFY(m_screens->click("confirmCancel"));
-        QTRY_VERIFY(!m_screens->findVisibleObject("confirmDialog"));
+        // Gone from the tree: its answer has been handed on, and a deletion would have asked
+        // for the token.
+        QTRY_VERIFY(!m_screens->findObject("confirmDialog"));
         QVERIFY(shown("taskSheet"));
+        QCOMPARE(m_tokenRequests, operations);
         QCOMPARE(requestsTo("/api/asr/delRec"), 0);
 
         // Confirmed: dialog and sheet close, the task is deleted and the list reloaded.
         m_tasks = QJsonArray {kTasks[0], kTasks[1]};
         QVERIFY(m_screens->click("sheetDeleteButton"));
-        QTRY_VERIFY(m_screens->findVisibleObject("confirmDialog"));
+        QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
         QVERIFY(m_screens->click("confirmOk"));
         QTRY_VERIFY(!m_screens->findVisibleObject("confirmDialog"));
         QTRY_VERIFY(!shown("taskSheet"));
@@ -457,8 +488,9 @@ private Q_SLOTS:
     void searchFiltersTheNextLoad()
     {
         const int lists = requestsTo("/api/asr/getListData");
+        const int operations = m_tokenRequests;
         QVERIFY(m_screens->setText("searchField", "会议"));
-        QTest::qWait(200);
+        QCOMPARE(m_tokenRequests, operations);
         QCOMPARE(requestsTo("/api/asr/getListData"), lists);
         QCOMPARE(rowNames().size(), 2);
         m_screens->pressKey(Qt::Key_Return);
@@ -707,13 +739,13 @@ private Q_SLOTS:
     void reopeningKeepsTheListUntilSignOut()
     {
         QVERIFY(back());
-        const int lists = requestsTo("/api/asr/getListData");
+        const int operations = m_tokenRequests;
         Navigator::instance()->push("/asr");
         QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(rowNames().size(), 2);
         QCOMPARE(m_screens->propertyOf("searchField", "text").toString(), QString());
-        QTest::qWait(200);
-        QCOMPARE(requestsTo("/api/asr/getListData"), lists);
+        // The screen was created above; a load it started would have asked for the token.
+        QCOMPARE(m_tokenRequests, operations);
 
         Q_EMIT Preferences::instance()->signedOut();
         QTRY_VERIFY(shown("emptyPlaceholder"));
