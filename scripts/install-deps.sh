@@ -30,6 +30,8 @@ packages=(
   libbenchmark-dev curl
   # installation checks and the Debian packages (cpack needs file and dpkg-shlibdeps)
   desktop-file-utils appstream file dpkg-dev
+  # fuzz targets (libFuzzer with clang) and readable sanitizer reports
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
 )
 
 missing=()
