@@ -37,6 +37,8 @@ int Platform::setTimeout(std::function<void()> callback, int milliseconds)
     const int handle = m_nextHandle++;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // Qt's default coarse timers may fire up to 5% early: a 1000 ms wait would end after 950.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, handle, timer, callback = std::move(callback)] {
         m_timers.remove(handle);
         timer->deleteLater();

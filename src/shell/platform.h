@@ -37,7 +37,8 @@ public:
     Q_INVOKABLE static bool isDesktop();
     Q_INVOKABLE static bool isMobile() { return !isDesktop(); }
 
-    // A one-shot timer on the event loop; returns its handle (never 0).
+    // A one-shot timer on the event loop; returns its handle (never 0). It never fires before
+    // its time has passed.
     int setTimeout(std::function<void()> callback, int milliseconds = kDefaultTimeout);
     Q_INVOKABLE int setTimeout(const QJSValue &callback, int milliseconds = kDefaultTimeout);
     // Cancels a pending timer; 0, unknown or already fired handles are ignored.
