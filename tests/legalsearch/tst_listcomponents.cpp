@@ -13,13 +13,17 @@ class TestListComponents : public QObject
 
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
+    // Shown in m_window, which does not own it; goes before the window.
+    std::unique_ptr<QQuickItem> m_item;
 
     QQuickItem *load(const QByteArray &qml)
     {
+        m_item.reset();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport Tallyra.Shell\n" + qml, QUrl("qrc:/test.qml"));
-        auto *item = qobject_cast<QQuickItem *>(component.create());
+        m_item.reset(qobject_cast<QQuickItem *>(component.create()));
+        QQuickItem *item = m_item.get();
         if (!item) {
             qWarning() << component.errors();
             return nullptr;
