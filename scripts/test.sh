@@ -2,12 +2,32 @@
 # Installs what is missing, builds everything and runs every test headless.
 # The tests that touch the protected credential store get a real Secret Service:
 # gnome-keyring in a private D-Bus session, unlocked before any test runs.
+#
+#   --sanitize  builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in its
+#               own folder (build-sanitize) and runs every test there; a report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+sanitize=OFF
+for arg in "$@"; do
+  case $arg in
+    --sanitize) sanitize=ON ;;
+    *) echo "Unknown option: $arg (the only one is --sanitize)" >&2; exit 2 ;;
+  esac
+done
+
 bash scripts/install-deps.sh
-build_dir=${TALLYRA_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$sanitize" = ON ]; then
+  build_dir=${TALLYRA_BUILD_DIR:-build-sanitize}
+  # Reports end the program that made them; leaks inside the system's libraries are
+  # suppressed in the commented list, which needs full stacks (slower, but exact).
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  build_dir=${TALLYRA_BUILD_DIR:-build}
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_SANITIZE="$sanitize"
 cmake --build "$build_dir" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

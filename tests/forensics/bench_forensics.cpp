@@ -111,7 +111,8 @@ private Q_SLOTS:
         QVERIFY(result.ok());
         qInfo("Ten 10 MB images: %lld ms, peak memory growth %lld kB (%.1f MB)", elapsed, peakGrowthKb,
               double(peakGrowthKb) / 1024.0);
-        QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
+        if (kPeakMemoryIsMeaningful)
+            QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
     }
 
     void readLargeProjectList()

@@ -11,6 +11,14 @@ class TestServer;
 // the loopback server in a second copy of the benchmark started with --serve, so that only the
 // client's memory and time are counted.
 
+// AddressSanitizer keeps freed memory in quarantine and maps shadow memory beside it, so under
+// it a peak resident set says nothing about whether an upload streams: reported, not checked.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPeakMemoryIsMeaningful = false;
+#else
+inline constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+
 // A "/proc/self/status" figure in kB ("VmRSS", "VmHWM"), or -1 when it cannot be read.
 qint64 statusKb(const QByteArray &field);
 

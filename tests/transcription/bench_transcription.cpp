@@ -160,7 +160,8 @@ private Q_SLOTS:
         qInfo("Client peak memory growth over the uploads: %lld kB = %.1f MB (goal: at most 16 MB, ratio %.2f)",
             peakGrowthKb, double(peakGrowthKb) / 1024.0, double(peakGrowthKb) / (16.0 * 1024.0));
         // Memory is not timing: a file held in memory would be a fault, on any machine.
-        QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
+        if (kPeakMemoryIsMeaningful)
+            QVERIFY2(peakGrowthKb <= 16 * 1024, "the upload must stream from disk");
     }
 
     void readSortFilterTenThousandTasks()
