@@ -167,11 +167,12 @@ void AsrServiceTest::contentDecidesTheOutcome()
 
 void AsrServiceTest::stateFilter()
 {
+    // The list is newest first by start time, which counts seconds.
     QCOMPARE(upload("done.wav", waveBytes(1)).status, 200);
-    QTest::qWait(1100); // the list is newest first by start time, which counts seconds
+    QVERIFY(waitForTheNextSecond());
     QCOMPARE(upload("failed.mp3", "plain text").status, 200);
     QTRY_COMPARE_WITH_TIMEOUT(list(QStringLiteral("1")).size(), 0, 20000);
-    QTest::qWait(1100);
+    QVERIFY(waitForTheNextSecond());
     QCOMPARE(upload("running.wav", waveBytes(1)).status, 200);
 
     const std::pair<QString, QStringList> filters[] = {
@@ -236,7 +237,7 @@ void AsrServiceTest::refusesMissingOrBadTokens()
         headers = {{"Authorization", QByteArray(64, 'a')}};
     } else if (account == QLatin1String("expired")) {
         const QString token = signIn(client_, server_.baseUrl(), kDemoUser, kDemoPassword, 1);
-        QTest::qWait(1100);
+        QVERIFY(waitUntilRefused(client_, server_.baseUrl(), token));
         headers = {{"Authorization", token.toLatin1()}};
     } else if (!account.isEmpty()) {
         headers = {{"Authorization", signIn(client_, server_.baseUrl(), account, kDemoPassword).toLatin1()}};

@@ -160,8 +160,7 @@ void CloudServiceTest::tokenExpiresAfterTtl()
     const QString token = ::signIn(client_, server_.baseUrl(), kDemoUser, kDemoPassword, 1);
     QVERIFY(!token.isEmpty());
     QCOMPARE(client_.get(tokenCheck(token)).status, 200);
-    QTest::qWait(1200);
-    QCOMPARE(client_.get(tokenCheck(token)).status, 401);
+    QVERIFY(waitUntilRefused(client_, server_.baseUrl(), token));
     QCOMPARE(client_.get(server_.url(QStringLiteral("/cloud-service/ocr/no-layout?access_token=")) + token).status,
              401);
 }

@@ -21,12 +21,14 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <tallyra_qmlplugins.h>
 
@@ -137,17 +139,19 @@ private Q_SLOTS:
             longestStall = std::max(longestStall, now - lastTick);
             lastTick = now;
         });
-        const auto stalls = [&] {
+        // shown: the window showing the list, whose next frame holds the rows the fetch made.
+        const auto stalls = [&](QQuickWindow *shown) {
             QList<double> ms;
-            for (int run = 0; run < 3; ++run) {
+            for (int run = 0; run < 3; ++run) { // the first may fill an empty list, the others replace it
                 longestStall = 0;
                 lastTick = clock.nsecsElapsed();
                 ticker.start();
+                std::optional<QSignalSpy> frames;
+                if (shown)
+                    frames.emplace(shown, &QQuickWindow::frameSwapped);
                 QCoro::waitFor(DraftDataModel::instance()->getProjectList(host, "u", "p"));
-                // Let the event loop run on (a shown list builds its rows); QTest::qWait would sleep in between.
-                QEventLoop settle;
-                QTimer::singleShot(100, &settle, &QEventLoop::quit);
-                settle.exec();
+                if (frames && frames->isEmpty())
+                    frames->wait(20000);
                 ticker.stop();
                 ms.append(double(longestStall) / 1e6 - 1.0); // less the ticker's own millisecond
             }
@@ -155,7 +159,7 @@ private Q_SLOTS:
             return ms;
         };
 
-        const QList<double> withoutView = stalls();
+        const QList<double> withoutView = stalls(nullptr);
         QCOMPARE(DraftDataModel::instance()->projects()->count(), 200);
 
         QQmlEngine engine;
@@ -176,8 +180,9 @@ private Q_SLOTS:
             })", QUrl());
         std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(window.get())));
-        const QList<double> withView = stalls();
+        auto *shown = qobject_cast<QQuickWindow *>(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        const QList<double> withView = stalls(shown);
 
         // The peer: the same reply read on the event loop (the client's decoding rule, then the
         // records), which is what a fetch held it up for before.

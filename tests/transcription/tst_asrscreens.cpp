@@ -776,10 +776,12 @@ private Q_SLOTS:
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
 
         QVERIFY(back());
+        const int operations = m_tokenRequests;
         Navigator::instance()->push("/asr");
         QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(rowNames(), QStringList {"周一会议.mp3"});
-        QTest::qWait(200);
+        // The screen was created above; a load it started would have asked for the token.
+        QCOMPARE(m_tokenRequests, operations);
         QCOMPARE(requestsTo("/api/asr/getListData"), lists + 1);
     }
 };
