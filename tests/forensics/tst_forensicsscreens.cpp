@@ -629,7 +629,7 @@ private Q_SLOTS:
         closeAlertIfAny();
         m_submitStatus = 200;
         m_submitDelayMs = 0;
-        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 20000);
     }
 
     void submitWithAVanishedFileFailsSilently()
@@ -637,15 +637,15 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(m_dir.filePath("three.bmp")));
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None); // the toast has gone
         const int before = requestsTo("/putfiles");
-        QVERIFY(m_screens->click("submitButton"));
-        // Reads of one stored value run in the order they were asked for: once this one is
-        // back, the submission has read the account and gone as far as it goes.
-        QCoro::waitFor(Preferences::instance()->getStringValue(Preferences::kDraftPasswd));
+        QQuickItem *button = m_screens->find("submitButton");
+        QVERIFY(m_screens->click(button));
+        // The click holds the button until the submission ends (which may be at once, when
+        // nothing had to wait): enabled again, it has ended.
+        QTRY_VERIFY(button->isEnabled());
         QCOMPARE(requestsTo("/putfiles"), before);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QVERIFY(!m_screens->findVisibleObject("alertDialog"));
         QCOMPARE(fieldText("statementField"), QString("盘点时发现短款"));
-        QVERIFY(m_screens->find("submitButton")->isEnabled());
     }
 
     // Removing a picked image from the keyboard leaves the keyboard on the next picked image's

@@ -440,8 +440,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         openDrawer();
         QVERIFY(m_screen->click("drawerAbout"));
-        QTRY_VERIFY(find("aboutLicenses"));
-        QTest::qWait(300);
+        QTRY_VERIFY(m_screen->isOpen("aboutBox"));
         QVERIFY(m_screen->click("aboutLicenses"));
         QTRY_VERIFY(m_screen->isShowing("licensePage"));
         QTRY_VERIFY(find("license_Qt")->hasActiveFocus());
