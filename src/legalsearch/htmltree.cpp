@@ -69,10 +69,11 @@ TagInfo tagInfo(const QString &name)
     return tagTable().value(name, TagInfo {Tag::Inline});
 }
 
-// Elements whose content is not shown.
+// Elements whose content a browser does not show. The content of <noscript> and <object> is
+// shown (no script runs and no object loads here), and a <textarea>'s is text.
 bool isHiddenText(QStringView name)
 {
-    for (const char *hidden : {"script", "style", "title", "noscript", "template", "textarea", "iframe", "object"}) {
+    for (const char *hidden : {"script", "style", "title", "template", "iframe"}) {
         if (name == QLatin1String(hidden))
             return true;
     }
@@ -384,9 +385,12 @@ HtmlTree HtmlTree::parse(QStringView html)
                     if (!attributeName.isEmpty())
                         attributes.append({attributeName, decodeHtmlText(value)});
                 }
-                if (isHiddenText(name)) {
-                    // Skip the element's content up to its end tag.
+                const bool isTextArea = name == u"textarea";
+                if (isHiddenText(name) || isTextArea) {
+                    // Skip the element's content up to its end tag; a text area's content is text.
                     const qsizetype end = html.indexOf(QString(QLatin1StringView("</") + name), j, Qt::CaseInsensitive);
+                    if (isTextArea)
+                        builder.text(decodeHtmlText(html.mid(j, (end < 0 ? n : end) - j)));
                     if (end < 0) {
                         i = n;
                     } else {

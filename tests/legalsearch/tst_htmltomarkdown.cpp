@@ -257,6 +257,9 @@ private Q_SLOTS:
         QTest::newRow("stray end tags") << "@</p>@</td>@</tr>@</table>@</li>@</ul>@</div>@</b>@</h1>@";
         QTest::newRow("other elements") << "<font>@</font><span>@<sup>@</sup></span><center>@</center>"
                                            "<label>@</label><button>@</button><u>@</u>";
+        QTest::newRow("fallback content and text areas")
+            << "<noscript>@<p>@</p></noscript>@<object data='x'>@<b>@</b></object>@<textarea>@ <b>@</textarea>@"
+               "<textarea>@";
         QTest::newRow("task items") << "<ul><li><input type=checkbox>@<li><input type=checkbox checked> @</ul>";
         QTest::newRow("references") << "@&amp;@&#x41;@&bogus;@&@&#;@";
         QTest::newRow("nesting beyond the depth limit")
