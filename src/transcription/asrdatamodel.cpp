@@ -212,6 +212,8 @@ void AsrDataModel::openResult(qint64 state, const QString &ossNoneWord)
 QCoro::Task<> AsrDataModel::getList(qint64 state)
 {
     QPointer<AsrDataModel> self(this);
+    // The account this load is for: a sign-out at any point after here drops its result.
+    const quint64 account = m_signOuts;
     const QString token = co_await m_services.token();
     if (!self || token.isEmpty())
         co_return;
@@ -221,9 +223,8 @@ QCoro::Task<> AsrDataModel::getList(qint64 state)
         co_return;
     // Overlapping loads are not coalesced: each publishes its reply, in the order the replies
     // arrived, so the one that arrives last decides the list. Sort order and search text are
-    // those in force at arrival; a sign-out after it drops the result with the account's tasks.
+    // those in force at arrival.
     ArrivalOrder::Place place = m_arrivals.arrive();
-    const quint64 account = m_signOuts;
     QList<AsrResponseItem> tasks = co_await readReply(std::move(reply), &readTaskList, m_sortType, m_searchText);
     co_await place.turn();
     if (self && account == m_signOuts)

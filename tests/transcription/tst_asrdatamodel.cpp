@@ -229,19 +229,34 @@ private Q_SLOTS:
         QCOMPARE(ids(f.model->taskList()), QStringList {"late"});
     }
 
-    // The tasks of a reply that arrived before a sign-out never show after it, however long
-    // reading them takes.
-    void signOutDropsAReplyStillBeingRead()
+    // The tasks of a load started before a sign-out never show after it: neither those of a
+    // reply still on its way nor those of one still being read.
+    void signOutDropsAnEarlierLoad_data()
     {
+        QTest::addColumn<bool>("replyArrivesFirst");
+        QTest::newRow("reply on its way") << false;
+        QTest::newRow("reply being read") << true;
+    }
+    void signOutDropsAnEarlierLoad()
+    {
+        QFETCH(bool, replyArrivesFirst);
         QTemporaryDir dir;
         Preferences preferences(new QSettings(dir.filePath("p.ini"), QSettings::IniFormat),
             new SecretStore(QStringLiteral("tallyra-test-asr-signout")));
         Fixture f;
         QVERIFY(f.start(&preferences));
         WorkerGate gate;
-        f.server.enqueue(largeListReply(3000));
+        if (replyArrivesFirst) {
+            f.server.enqueue(largeListReply(3000));
+        } else {
+            f.server.enqueue(listReply({task("earlier", "2024-05-01T00:00:00Z")}, 500));
+            gate.open();
+        }
         auto load = f.model->getList(3);
-        QVERIFY(overlayGone());
+        if (replyArrivesFirst)
+            QVERIFY(overlayGone()); // in, and waiting for a worker
+        else
+            QTRY_COMPARE(f.server.requestCount(), 1); // sent, its reply not yet in
         Q_EMIT preferences.signedOut();
         gate.open();
         QCoro::waitFor(std::move(load));
