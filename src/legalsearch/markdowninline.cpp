@@ -116,6 +116,7 @@ void MarkdownWriter::text(QStringView text)
         case u'~':
         case u'&':
         case u'#':
+        case u'!': // before a link it would make an image, which the viewer would fetch
             m_inline.append(u'\\');
             m_inline.append(c);
             break;

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("Markdown characters are escaped")
             << "<p>*x* _y_ #z [w] &lt;v&gt; a|b `c` ~d~ &amp;</p>"
             << "\\*x\\* \\_y\\_ \\#z \\[w\\] \\<v\\> a\\|b \\`c\\` \\~d\\~ \\&";
+        QTest::newRow("exclamation mark before a link") << "<p>见下图!<a href=\"http://x.example/i.png\">图</a></p>"
+                                                        << "见下图\\![图](http://x.example/i.png)";
         QTest::newRow("line starts that would open blocks") << "<p>- a</p><p>+ b</p><p>2020. c</p><p>=</p>"
                                                             << "\\- a\n\n\\+ b\n\n2020\\. c\n\n\\=";
         QTest::newRow("references") << "&nbsp;&#x4E2D;&#25991;&copy;&bogus;"
