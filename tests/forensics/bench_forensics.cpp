@@ -4,6 +4,7 @@
 // Run with --serve it is the loopback platform (a separate process, so that only the client's
 // memory and time are measured).
 #include "benchprocess.h"
+#include "stallmeter.h"
 #include "draftdatamodel.h"
 #include "draftservice.h"
 #include "dioutil.h"
@@ -11,7 +12,6 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -127,33 +127,19 @@ private Q_SLOTS:
         // The longest time the event loop went without turning while a fetch ran, over three
         // fetches (the first may fill an empty list, the others replace it), as other processes
         // share the machine.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0;
-        qint64 longestStall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestStall = std::max(longestStall, now - lastTick);
-            lastTick = now;
-        });
+        StallMeter meter;
         // shown: the window showing the list, whose next frame holds the rows the fetch made.
         const auto stalls = [&](QQuickWindow *shown) {
             QList<double> ms;
             for (int run = 0; run < 3; ++run) { // the first may fill an empty list, the others replace it
-                longestStall = 0;
-                lastTick = clock.nsecsElapsed();
-                ticker.start();
+                meter.start();
                 std::optional<QSignalSpy> frames;
                 if (shown)
                     frames.emplace(shown, &QQuickWindow::frameSwapped);
                 QCoro::waitFor(DraftDataModel::instance()->getProjectList(host, "u", "p"));
                 if (frames && frames->isEmpty())
                     frames->wait(20000);
-                ticker.stop();
-                ms.append(double(longestStall) / 1e6 - 1.0); // less the ticker's own millisecond
+                ms.append(meter.stop());
             }
             std::sort(ms.begin(), ms.end());
             return ms;

@@ -9,6 +9,7 @@
 #include "asrservice.h"
 #include "asrtaskorder.h"
 #include "benchprocess.h"
+#include "stallmeter.h"
 #include "dioutil.h"
 #include "testserver.h"
 
@@ -178,30 +179,16 @@ private Q_SLOTS:
 
         // The longest time the event loop went without turning while the model loaded the list
         // (reply, reading, sorting, filtering, the new rows), over five loads.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0;
-        qint64 longestStall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestStall = std::max(longestStall, now - lastTick);
-            lastTick = now;
-        });
+        StallMeter meter;
         QList<double> stalls;
         for (int run = 0; run < 5; ++run) {
-            longestStall = 0;
-            lastTick = clock.nsecsElapsed();
-            ticker.start();
+            meter.start();
             QCoro::waitFor(model.getList(3));
             // Let the event loop run on (anything left for the event loop after the load); QTest::qWait would sleep in between.
             QEventLoop settle;
             QTimer::singleShot(50, &settle, &QEventLoop::quit);
             settle.exec();
-            ticker.stop();
-            stalls.append(double(longestStall) / 1e6 - 1.0); // less the ticker's own millisecond
+            stalls.append(meter.stop());
             QCOMPARE(model.taskList()->count(), 1000);
         }
         server.kill();
