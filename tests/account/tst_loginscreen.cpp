@@ -2,6 +2,7 @@
 #include "feedback.h"
 #include "navigator.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "sharedclient.h"
 #include "testpreferences.h"
 #include "testserver.h"
@@ -334,5 +335,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+SCREEN_TEST_MAIN(TestLoginScreen)
 #include "tst_loginscreen.moc"

@@ -1,5 +1,6 @@
 #include "fakeservices.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "urlcatcher.h"
 
@@ -256,5 +257,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestKeyboardWalk)
+SCREEN_TEST_MAIN(TestKeyboardWalk)
 #include "tst_keyboardwalk.moc"

@@ -1,6 +1,7 @@
 #include "fakeservices.h"
 #include "screenaudit.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "urlcatcher.h"
 
@@ -354,5 +355,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScreenAudit)
+SCREEN_TEST_MAIN(TestScreenAudit)
 #include "tst_screenaudit.moc"

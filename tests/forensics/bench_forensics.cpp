@@ -8,6 +8,7 @@
 #include "draftdatamodel.h"
 #include "draftservice.h"
 #include "dioutil.h"
+#include "myapp.h"
 #include "testserver.h"
 
 #include <QCoroTask>
@@ -209,6 +210,8 @@ int main(int argc, char *argv[])
             return serve(argc, argv);
     }
     QGuiApplication app(argc, argv);
+    // The screens measured as users see them: the program's style, fonts and locale.
+    MyApp::applyApplicationSettings(app);
     BenchForensics bench;
     return QTest::qExec(&bench, argc, argv);
 }

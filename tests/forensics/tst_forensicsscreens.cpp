@@ -4,6 +4,7 @@
 #include "multipartreader.h"
 #include "screenaudit.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -699,5 +700,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestForensicsScreens)
+SCREEN_TEST_MAIN(TestForensicsScreens)
 #include "tst_forensicsscreens.moc"

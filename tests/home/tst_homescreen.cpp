@@ -7,6 +7,7 @@
 #include "navigator.h"
 #include "loopturn.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "sharedclient.h"
 #include "testpreferences.h"
 #include "testserver.h"
@@ -514,5 +515,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomeScreen)
+SCREEN_TEST_MAIN(TestHomeScreen)
 #include "tst_homescreen.moc"

@@ -3,6 +3,7 @@
 #include "navigator.h"
 #include "partnerlinks.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
 #include "thememodel.h"
@@ -138,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPartnerPages)
+SCREEN_TEST_MAIN(TestPartnerPages)
 #include "tst_partnerpages.moc"

@@ -3,6 +3,7 @@
 #include "docreader.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
+#include "myapp.h"
 #include "richtextpieces.h"
 #include "sampledocs.h"
 
@@ -481,6 +482,8 @@ int main(int argc, char *argv[])
     // Every frame on this thread, where it is timed (see above).
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
+    // The screens measured as users see them: the program's style, fonts and locale.
+    MyApp::applyApplicationSettings(app);
     BenchLegalSearch bench;
     return QTest::qExec(&bench, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "richtext.h"
 #include "sampledocs.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -509,5 +510,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocumentLists)
+SCREEN_TEST_MAIN(TestDocumentLists)
 #include "tst_documentlists.moc"

@@ -1,3 +1,5 @@
+#include "screentestmain.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -107,5 +109,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestListComponents)
+SCREEN_TEST_MAIN(TestListComponents)
 #include "tst_listcomponents.moc"

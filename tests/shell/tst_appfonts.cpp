@@ -3,6 +3,7 @@
 #include "appfonts.h"
 #include "deployment.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -117,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppFonts)
+SCREEN_TEST_MAIN(TestAppFonts)
 #include "tst_appfonts.moc"

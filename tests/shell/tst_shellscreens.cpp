@@ -1,6 +1,7 @@
 #include "feedback.h"
 #include "thememodel.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -205,5 +206,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShellScreens)
+SCREEN_TEST_MAIN(TestShellScreens)
 #include "tst_shellscreens.moc"

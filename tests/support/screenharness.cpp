@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QImage>
 #include <QTest>
@@ -47,11 +48,11 @@ ScreenHarness::~ScreenHarness()
 
 bool ScreenHarness::load()
 {
-    static bool configured = false;
-    if (!configured) {
-        // The program's application-wide settings; tests set Deployment themselves.
-        MyApp::applyApplicationSettings(*qGuiApp);
-        configured = true;
+    // The program's application-wide settings come from SCREEN_TEST_MAIN, before any QML; a
+    // test set up otherwise would show the screens in a style that ignores the theme.
+    if (QQuickStyle::name() != QLatin1String("Material")) {
+        qWarning("The screens need the program's settings: start the test with SCREEN_TEST_MAIN");
+        return false;
     }
     m_engine = new QQmlApplicationEngine();
     MyApp::loadWindow(*m_engine);

@@ -18,7 +18,9 @@ public:
     explicit ScreenHarness(QObject *parent = nullptr);
     ~ScreenHarness() override;
 
-    bool load(); // the application window, starting at "/"
+    // The application window, starting at "/". The test must start with SCREEN_TEST_MAIN
+    // (screentestmain.h), which sets the program's style before any QML is loaded.
+    bool load();
     QQuickWindow *window() const;
     QQmlApplicationEngine *engine() const { return m_engine; }
 

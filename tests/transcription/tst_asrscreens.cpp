@@ -2,6 +2,7 @@
 #include "multipartreader.h"
 #include "screenaudit.h"
 #include "screenharness.h"
+#include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -786,5 +787,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAsrScreens)
+SCREEN_TEST_MAIN(TestAsrScreens)
 #include "tst_asrscreens.moc"
