@@ -24,6 +24,10 @@ if [ "$sanitize" = ON ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # Instrumented code runs several times slower: benchmarks make one run of each figure, and
+  # a test function has longer before it counts as hung (each test's own limit still holds).
+  export TALLYRA_BENCH_RUNS=${TALLYRA_BENCH_RUNS:-1}
+  export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-900000}
 else
   build_dir=${TALLYRA_BUILD_DIR:-build}
 fi

@@ -163,7 +163,7 @@ void ServerBasicsTest::commandLinePrintsTheBaseAddress()
     process.start(QStringLiteral(TALLYRA_DEMO_EXECUTABLE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dir.filePath(QStringLiteral("d"))});
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 60000);
     const QString base = QString::fromUtf8(process.readLine()).trimmed();
     QVERIFY2(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$")).match(base).hasMatch(),
              qPrintable(base));

@@ -146,9 +146,12 @@ private:
         m_screens->pressKey(Qt::Key_Return);
         QVERIFY(showing("lawList"));
         QVERIFY(focusOn("searchField"));
+        // The first page is in before the search starts: a reply that arrives later wins.
+        QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("documentTotal", "text").toString(), QString("共120条"), 30000);
+        QVERIFY(overlayGone());
         m_screens->typeText(QStringLiteral("审计"));
         m_screens->pressKey(Qt::Key_Return);
-        QTRY_COMPARE(m_screens->propertyOf("documentTotal", "text").toString(), QString("共3条"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("documentTotal", "text").toString(), QString("共3条"), 30000);
         QVERIFY(overlayGone());
         QVERIFY(tabTo("documentList"));
         m_screens->pressKey(Qt::Key_Down);

@@ -93,7 +93,7 @@ private Q_SLOTS:
         chunk = QByteArray();
 
         QProcess platform;
-        const QString host = startLoopbackProcess(platform, 20000);
+        const QString host = startLoopbackProcess(platform, 60000);
         QVERIFY(!host.isEmpty());
 
         // Warm up the HTTP stack so the measurement sees the upload, not first-use set-up.
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         const QByteArray body = getlistReply(200, 50, 3);
         QProcess platform;
-        const QString host = startLoopbackProcess(platform, 20000);
+        const QString host = startLoopbackProcess(platform, 60000);
         QVERIFY(!host.isEmpty());
 
         // The longest time the event loop went without turning while a fetch ran, over three

@@ -95,7 +95,7 @@ private Q_SLOTS:
         }
 
         QProcess server;
-        const QString base = startLoopbackProcess(server, 10000);
+        const QString base = startLoopbackProcess(server, 60000);
         QVERIFY(!base.isEmpty());
         const QString url = AsrService::uploadAddress(base, QStringLiteral("10"));
         const QString token = QStringLiteral("bench-token");
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         const QByteArray body = listReply(10000);
         QProcess server;
-        const QString base = startLoopbackProcess(server, 20000);
+        const QString base = startLoopbackProcess(server, 60000);
         QVERIFY(!base.isEmpty());
         AsrDataModel::Services services;
         services.token = []() -> QCoro::Task<QString> { co_return QStringLiteral("bench-token"); };
