@@ -62,8 +62,7 @@ Item {
                     color: "white"
                     font.pixelSize: 13
                     textFormat: Text.PlainText
-                    text: Feedback.progressTotal > 0
-                          ? Feedback.progressText(Feedback.progressSent, Feedback.progressTotal) : ""
+                    text: Feedback.progressText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }

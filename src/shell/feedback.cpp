@@ -1,5 +1,7 @@
 #include "feedback.h"
 
+#include "transferprogress.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QTimerEvent>
@@ -32,6 +34,7 @@ void Feedback::setOverlay(OverlayKind kind, const QString &text)
         ++m_serial;
     m_overlay = kind;
     m_overlayText = text;
+    m_progressClock.invalidate();
     if (m_sent || m_total) {
         m_sent = m_total = 0;
         Q_EMIT progressChanged();
@@ -61,6 +64,11 @@ void Feedback::setProgress(qint64 sent, qint64 total)
 {
     if (m_overlay != Loading || (sent == m_sent && total == m_total))
         return;
+    if (!m_progressClock.isValid()) {
+        m_progressClock.start();
+        m_firstSent = sent;
+    }
+    m_elapsed = m_progressClock.elapsed();
     m_sent = sent;
     m_total = total;
     Q_EMIT progressChanged();
@@ -100,11 +108,10 @@ void Feedback::confirmClosed(int id, bool confirmed)
         onConfirm();
 }
 
-QString Feedback::progressText(qint64 sent, qint64 total)
+QString Feedback::progressText() const
 {
-    if (total <= 0)
-        return {};
-    const auto megabytes = [](qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); };
-    const int percent = int(sent * 100 / total);
-    return QStringLiteral("%1 MB / %2 MB (%3%)").arg(megabytes(sent), megabytes(total)).arg(percent);
+    std::optional<double> rate;
+    if (m_progressClock.isValid() && m_elapsed >= kRateAfterMilliseconds)
+        rate = double(m_sent - m_firstSent) * 1000.0 / double(m_elapsed);
+    return transferProgressText(m_sent, m_total, rate);
 }

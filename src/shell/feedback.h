@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
@@ -25,6 +26,9 @@ class Feedback : public QObject
     Q_PROPERTY(int overlaySerial READ overlaySerial NOTIFY overlayChanged)
     Q_PROPERTY(qint64 progressSent READ progressSent NOTIFY progressChanged)
     Q_PROPERTY(qint64 progressTotal READ progressTotal NOTIFY progressChanged)
+    // "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒": the rate and the time left once the upload has
+    // reported for a second.
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
 public:
     enum OverlayKind { None, Loading, Toast };
     Q_ENUM(OverlayKind)
@@ -46,10 +50,12 @@ public:
     Q_INVOKABLE void showLoading(const QString &status = kDefaultStatus);
     Q_INVOKABLE void showToast(const QString &text = kDraftChangedToast);
     Q_INVOKABLE void dismissLoading();
-    // Upload progress under the loading overlay's status (total 0 hides it).
+    QString progressText() const;
+    // Upload progress under the loading overlay's status (total 0 hides it). The rate is the
+    // average since the overlay's first report.
     void setProgress(qint64 sent, qint64 total);
-    // "3.2 MB / 10.0 MB (32%)"
-    Q_INVOKABLE static QString progressText(qint64 sent, qint64 total);
+    // The rate is known once reports span this long.
+    static constexpr qint64 kRateAfterMilliseconds = 1000;
 
     // image: a URL of an image resource, empty for none.
     Q_INVOKABLE void showAlert(const QString &title, const QString &content, const QUrl &image = {});
@@ -74,6 +80,9 @@ private:
     int m_serial = 0;
     qint64 m_sent = 0;
     qint64 m_total = 0;
+    qint64 m_firstSent = 0;
+    qint64 m_elapsed = 0;
+    QElapsedTimer m_progressClock;
     int m_toastTimer = 0;
     int m_nextConfirm = 1;
     QHash<int, std::function<void()>> m_confirms;

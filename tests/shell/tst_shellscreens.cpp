@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(!m_screens->find("overlayProgress"));
         Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
         QTRY_VERIFY(m_screens->find("overlayProgress"));
-        QCOMPARE(m_screens->find("overlayProgressText")->property("text").toString(), QString("25.0 MB / 100.0 MB (25%)"));
+        QCOMPARE(m_screens->find("overlayProgressText")->property("text").toString(), QString("25 MB / 100 MB"));
         // A screen reader hears the status and the progress.
         QAccessible::setActive(true);
         for (const char *name : {"overlayText", "overlayProgressText", "overlayProgressBar"}) {

@@ -7,6 +7,7 @@
 #include "secretstore.h"
 #include "splashstate.h"
 #include "thememodel.h"
+#include "transferprogress.h"
 #include "testpreferences.h"
 #include "urlcatcher.h"
 
@@ -170,14 +171,64 @@ private Q_SLOTS:
         feedback->showLoading(Feedback::kSubmitStatus);
         QCOMPARE(feedback->overlayText(), QString("正在提交数据，请稍候..."));
         QCOMPARE(feedback->overlaySerial(), serial + 1); // replaced at once
-        feedback->setProgress(5, 10);
-        QCOMPARE(feedback->progressTotal(), qint64(10));
-        QCOMPARE(Feedback::progressText(5 * 1048576, 10 * 1048576), QString("5.0 MB / 10.0 MB (50%)"));
+        feedback->setProgress(5 * 1048576, 10 * 1048576);
+        QCOMPARE(feedback->progressTotal(), qint64(10 * 1048576));
+        // No rate before a second of reports.
+        QCOMPARE(feedback->progressText(), QString("5 MB / 10 MB"));
         feedback->dismissLoading();
         QCOMPARE(feedback->overlay(), Feedback::None);
         QCOMPARE(feedback->progressTotal(), qint64(0));
         feedback->dismissLoading(); // nothing shown: nothing happens
         QCOMPARE(feedback->overlay(), Feedback::None);
+    }
+
+    void progressText_data()
+    {
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("rate"); // bytes a second; below 0: not known yet
+        QTest::addColumn<QString>("text");
+        const qint64 mb = 1048576;
+        QTest::newRow("the example") << qint64(7.2 * mb) << 100 * mb << 12.4 * mb << "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒";
+        QTest::newRow("small file, no rate yet") << qint64(0) << qint64(300) << -1.0 << "0 kB / 0.3 kB";
+        QTest::newRow("small file done") << qint64(300) << qint64(300) << 600.0 << "0.3 kB / 0.3 kB · 0.6 kB/s";
+        QTest::newRow("kB below 1 MB") << qint64(512 * 1024) << mb - 1 << -1.0 << "512 kB / 1024 kB";
+        QTest::newRow("1 MB exactly") << mb << 2 * mb << -1.0 << "1 MB / 2 MB";
+        QTest::newRow("rounds up to 100 without a decimal") << qint64(99.96 * mb) << 100 * mb << -1.0 << "100 MB / 100 MB";
+        QTest::newRow("above 100 no decimal") << 150 * mb + mb / 2 << 200 * mb << -1.0 << "151 MB / 200 MB";
+        QTest::newRow("time left rounds up") << qint64(0) << 10 * mb << 3.0 * mb << "0 kB / 10 MB · 3 MB/s · 剩余 4 秒";
+        QTest::newRow("minutes") << qint64(0) << 100 * mb << double(mb) << "0 kB / 100 MB · 1 MB/s · 剩余 1 分 40 秒";
+        QTest::newRow("hours") << qint64(0) << 100 * mb << 10.0 * 1024 << "0 kB / 100 MB · 10 kB/s · 剩余 2 小时 50 分";
+        QTest::newRow("stalled: no time left") << mb << 2 * mb << 0.0 << "1 MB / 2 MB · 0 kB/s";
+        QTest::newRow("more sent than the total") << 3 * mb << 2 * mb << -1.0 << "2 MB / 2 MB";
+        QTest::newRow("no total") << qint64(5) << qint64(0) << 1.0 << "";
+    }
+
+    void progressText()
+    {
+        QFETCH(qint64, sent);
+        QFETCH(qint64, total);
+        QFETCH(double, rate);
+        QFETCH(QString, text);
+        QCOMPARE(transferProgressText(sent, total, rate < 0 ? std::nullopt : std::optional<double>(rate)), text);
+    }
+
+    void progressShowsTheRateOnceASecondIsKnown()
+    {
+        Feedback *feedback = Feedback::instance();
+        feedback->showLoading(Feedback::kSubmitStatus);
+        const qint64 mb = 1048576;
+        feedback->setProgress(0, 100 * mb);
+        QCOMPARE(feedback->progressText(), QString("0 kB / 100 MB"));
+        qint64 sent = 0;
+        // Reports keep coming, as an upload's do, until one is a second after the first.
+        QTRY_VERIFY_WITH_TIMEOUT((feedback->setProgress(sent += mb, 100 * mb), feedback->progressText().contains("MB/s")), 10000);
+        QVERIFY2(feedback->progressText().contains(" · 剩余 "), qPrintable(feedback->progressText()));
+        // A new overlay starts counting again.
+        feedback->showLoading(Feedback::kSubmitStatus);
+        feedback->setProgress(mb, 100 * mb);
+        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB"));
+        feedback->dismissLoading();
     }
 
     void toastGoesByItself()
