@@ -7,7 +7,8 @@ import Tallyra.LegalSearch
 // A document read as Markdown: its HTML is converted and rendered with the theme's colours.
 // The rendering comes in pieces, and only the pieces in sight are laid out; each piece is a
 // document of its own for the keyboard and the screen reader, and the caret moves on from one
-// piece to the next.
+// piece to the next. Ctrl+F finds text across all the pieces; Ctrl+plus, Ctrl+minus and Ctrl+0
+// size the text.
 Page {
     id: screen
     objectName: "mdDocDetail"
@@ -19,9 +20,64 @@ Page {
         content: screen.doc.content
     }
 
+    property bool findOpen: false
+
+    DocFind {
+        id: find
+        objectName: "docFind"
+        pieces: state.pieces
+        onCurrentChanged: body.revealMatch()
+    }
+
+    ZoomLevel {
+        id: textZoom
+        objectName: "docZoom"
+    }
+
+    function openFind() {
+        findOpen = true
+        findBar.focusField()
+    }
+
+    // The keyboard goes back to the document, holding the current match as its selection (so
+    // that Ctrl+C copies it).
+    function closeFind() {
+        findOpen = false
+        const piece = find.currentPiece >= 0 ? body.itemAtIndex(find.currentPiece) : null
+        if (piece) {
+            body.currentIndex = find.currentPiece
+            piece.forceActiveFocus(Qt.OtherFocusReason)
+            piece.select(find.currentStart, find.currentEnd)
+        } else if (body.currentItem) {
+            body.currentItem.forceActiveFocus(Qt.OtherFocusReason)
+        } else {
+            body.forceActiveFocus(Qt.OtherFocusReason)
+        }
+    }
+
     header: TitleBar {
         title: screen.doc.title
+        // Escape in the find bar closes the bar instead.
+        backKeysEnabled: !findBar.activeFocus
         onBackRequested: screen.StackView.view.pop()
+    }
+
+    // Where the document's own keys do not reach (the title bar has the keyboard).
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: screen.StackView.status === StackView.Active
+        onActivated: screen.openFind()
+    }
+
+    DocFindBar {
+        id: findBar
+        visible: screen.findOpen
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: visible ? implicitHeight : 0
+        find: find
+        onCloseRequested: screen.closeFind()
     }
 
     Label {
@@ -34,7 +90,10 @@ Page {
     ListView {
         id: body
         objectName: "mdDocBody"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: findBar.bottom
         anchors.topMargin: 2
         visible: state.ready
         clip: true
@@ -47,6 +106,19 @@ Page {
         // scrolls to them.
         cacheBuffer: Math.max(0, height)
         ScrollBar.vertical: ScrollBar {}
+
+        // Brings the current match into sight, a third of the way down the view.
+        function revealMatch() {
+            const index = find.currentPiece
+            if (index < 0)
+                return
+            positionViewAtIndex(index, ListView.Contain)
+            const piece = itemAtIndex(index)
+            if (!piece)
+                return
+            const rect = piece.positionToRectangle(find.currentStart)
+            scrollTo(piece.y + rect.y - height / 3)
+        }
 
         function scrollTo(y) {
             contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
@@ -75,6 +147,7 @@ Page {
             return true
         }
 
+        Keys.forwardTo: [documentKeys]
         // The keys a piece leaves unused: past its first or last line the caret goes on into the
         // next piece; the page keys scroll.
         Keys.onPressed: (event) => {
@@ -97,13 +170,33 @@ Page {
         }
 
         // Keys for the whole document, seen before the piece with the caret takes them for
-        // itself: Ctrl+Home and Ctrl+End go to the start and the end of the document.
+        // itself: Ctrl+Home and Ctrl+End go to the start and the end of the document; Ctrl+F
+        // opens the find bar, F3 and Shift+F3 go to the next and the previous match; Ctrl+plus,
+        // Ctrl+minus and Ctrl+0 size the text.
         Item {
             id: documentKeys
             Keys.onPressed: (event) => {
-                if (event.modifiers !== Qt.ControlModifier)
+                if (event.key === Qt.Key_F3 && screen.findOpen) {
+                    if (event.modifiers & Qt.ShiftModifier)
+                        find.previous()
+                    else
+                        find.next()
+                    event.accepted = true
                     return
-                if (event.key === Qt.Key_Home) {
+                }
+                if (!(event.modifiers & Qt.ControlModifier))
+                    return
+                if (event.key === Qt.Key_F) {
+                    screen.openFind()
+                } else if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) {
+                    textZoom.zoomIn()
+                } else if (event.key === Qt.Key_Minus) {
+                    textZoom.zoomOut()
+                } else if (event.key === Qt.Key_0) {
+                    textZoom.reset()
+                } else if (event.modifiers !== Qt.ControlModifier) {
+                    return
+                } else if (event.key === Qt.Key_Home) {
                     body.positionViewAtBeginning()
                     body.enterPiece(0, false)
                 } else if (event.key === Qt.Key_End) {
@@ -138,12 +231,17 @@ Page {
             color: screen.Material.foreground
             selectionColor: screen.Material.accentColor
             selectedTextColor: screen.Material.theme === Material.Dark ? "black" : "white"
-            font.pixelSize: 15
+            font.pixelSize: Math.round(15 * textZoom.factor)
             // Laid out once, at the final width, rather than first at no width and then again.
             text: width > 0 ? html : ""
             onActiveFocusChanged: {
                 if (activeFocus)
                     body.currentIndex = index
+            }
+            FindHighlight {
+                document: piece.textDocument
+                text: screen.findOpen ? find.text : ""
+                currentStart: find.currentPiece === piece.index ? find.currentStart : -1
             }
             // The page follows the caret as the keyboard moves it.
             onCursorRectangleChanged: {

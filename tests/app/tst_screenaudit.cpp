@@ -263,6 +263,11 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("documentRow"));
         QVERIFY(showing("mdDocDetail"));
         AUDIT("document");
+        m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(find("findField"));
+        m_screens->typeText(QStringLiteral("审计"));
+        QTRY_VERIFY(!m_screens->propertyOf("findStatus", "text").toString().isEmpty());
+        AUDIT("document-find");
         QVERIFY(back("lawList"));
         QVERIFY(m_screens->setText("searchField", "审计"));
         m_screens->pressKey(Qt::Key_Return);

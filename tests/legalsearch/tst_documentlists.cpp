@@ -16,6 +16,11 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextDocument>
 #include <QTest>
 #include <deployment.h>
 #include <navigator.h>
@@ -483,6 +488,133 @@ private Q_SLOTS:
         QTRY_VERIFY(body->property("atYBeginning").toBool());
         QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
         QCOMPARE(piece(0)->property("topPadding").toReal(), 16.0);
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
+    // Ctrl+F finds text across all the pieces of a long document: "n/m" over the whole
+    // document, Enter / Shift+Enter and F3 / Shift+F3 through the matches with the view on the
+    // current one, every match marked and the current one apart; Escape closes the bar and
+    // leaves the match selected for Ctrl+C. Ctrl+plus, Ctrl+minus and Ctrl+0 size the text.
+    void findInTheDocument_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void findInTheDocument()
+    {
+        QFETCH(bool, dark);
+        if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
+            ThemeModel::instance()->toggleTheme();
+        // 40 paragraphs, the word in every third: 14 matches over many pieces.
+        QString content;
+        for (int i = 0; i < 40; ++i) {
+            content += QStringLiteral("<p>第%1段 ").arg(i) + QString(200, QChar(0x6587));
+            if (i % 3 == 0)
+                content += QStringLiteral("关键词");
+            content += QString(100, QChar(0x5B57)) + "</p>";
+        }
+        QVERIFY(open("/law", "lawList"));
+        QVERIFY(pushViewer("MdDocDetail", DocItem {.title = QStringLiteral("查找"), .content = content, .time = {}, .unit = {}}));
+        QVERIFY(QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); }));
+        QTRY_VERIFY(!shown("mdDocPlaceholder"));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        QVERIFY(body->property("count").toInt() > 5);
+        QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
+        QVERIFY(!shown("docFindBar"));
+
+        m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(shown("findField") && m_screens->find("findField")->hasActiveFocus());
+        m_screens->typeText(QStringLiteral("关键词"));
+        QTRY_COMPARE(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/14"));
+
+        QObject *find = m_screens->findObject("docFind");
+        // The current match is in view and marked apart from the others.
+        const auto currentInView = [&] {
+            QQuickItem *holder = piece(find->property("currentPiece").toInt());
+            if (!holder)
+                return false;
+            QRectF rect;
+            QMetaObject::invokeMethod(holder, "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                                      Q_ARG(int, find->property("currentStart").toInt()));
+            const qreal top = holder->y() + rect.y() - body->property("contentY").toReal();
+            return top >= 0 && top + rect.height() <= body->height();
+        };
+        const auto markAt = [&](int pieceIndex, int start) -> QColor {
+            QQuickItem *holder = piece(pieceIndex);
+            if (!holder)
+                return {};
+            QTextDocument *document = holder->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+            const QTextBlock block = document->findBlock(start);
+            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+                if (block.position() + range.start == start && range.length == 3)
+                    return range.format.background().color();
+            }
+            return {};
+        };
+        const QColor current(0xFF, 0x98, 0x00);
+        const QColor other(0xFF, 0xEB, 0x3B);
+        QVERIFY(currentInView());
+        QTRY_COMPARE(markAt(find->property("currentPiece").toInt(), find->property("currentStart").toInt()), current);
+
+        struct Step {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QString status;
+        };
+        const QList<Step> steps {
+            {Qt::Key_Return, Qt::NoModifier, QStringLiteral("2/14")},
+            {Qt::Key_F3, Qt::NoModifier, QStringLiteral("3/14")},
+            {Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("2/14")},
+            {Qt::Key_F3, Qt::ShiftModifier, QStringLiteral("1/14")},
+            {Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("14/14")}, // around to the last
+            {Qt::Key_Enter, Qt::NoModifier, QStringLiteral("1/14")}, // and back to the first
+            {Qt::Key_F3, Qt::ShiftModifier, QStringLiteral("14/14")},
+        };
+        for (const Step &step : steps) {
+            const int before = find->property("currentPiece").toInt();
+            const int beforeStart = find->property("currentStart").toInt();
+            m_screens->pressKey(step.key, step.modifiers);
+            QCOMPARE(m_screens->propertyOf("findStatus", "text").toString(), step.status);
+            QTRY_VERIFY2(currentInView(), qPrintable(step.status));
+            QTRY_COMPARE(markAt(find->property("currentPiece").toInt(), find->property("currentStart").toInt()), current);
+            if (piece(before) && before * 100000 + beforeStart != find->property("currentPiece").toInt() * 100000
+                                                                     + find->property("currentStart").toInt())
+                QTRY_COMPARE(markAt(before, beforeStart), other);
+        }
+        QVERIFY(body->property("contentY").toReal() > 1000); // the last match is far down
+        m_screens->screenshot(dark ? "document-find-dark" : "document-find-light");
+
+        // Nothing found reads 0/0.
+        m_screens->typeText(QStringLiteral("无此"));
+        QTRY_COMPARE(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("0/0"));
+        for (int i = 0; i < 2; ++i)
+            m_screens->pressKey(Qt::Key_Backspace);
+        QTRY_COMPARE(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/14"));
+
+        // Escape closes the bar only; the match stays selected in the document and Ctrl+C copies it.
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("docFindBar"));
+        QVERIFY(m_screens->isShowing("mdDocDetail"));
+        QQuickItem *holder = piece(find->property("currentPiece").toInt());
+        QTRY_VERIFY(holder->hasActiveFocus());
+        QCOMPARE(holder->property("selectedText").toString(), QStringLiteral("关键词"));
+        QGuiApplication::clipboard()->clear();
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("关键词"));
+        QCOMPARE(markAt(find->property("currentPiece").toInt(), find->property("currentStart").toInt()), QColor());
+
+        // Text size.
+        const struct {
+            int key;
+            int pixelSize;
+        } sizes[] {{Qt::Key_Plus, 19}, {Qt::Key_Equal, 23}, {Qt::Key_0, 15}, {Qt::Key_Minus, 12}, {Qt::Key_0, 15}};
+        for (const auto &size : sizes) {
+            m_screens->pressKey(size.key, Qt::ControlModifier);
+            QCOMPARE(holder->property("font").value<QFont>().pixelSize(), size.pixelSize);
+        }
         QVERIFY(back("lawList"));
         QVERIFY(back("loginScreen"));
     }

@@ -1,3 +1,4 @@
+#include "docfind.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
 #include "richtext.h"
@@ -5,6 +6,7 @@
 #include "sampledocs.h"
 
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -89,6 +91,46 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 px in pieces, %2 px whole").arg(height).arg(whole->size().height())));
         if (pieceLength == 1)
             QVERIFY(pieces.size() >= 12);
+    }
+
+    // Find counts its matches in each piece's text at the positions the piece's own text
+    // document has them (so that the view selects and marks exactly the match), ignoring case,
+    // reading no-break spaces as spaces, never across a block's end.
+    void findMatchesWhereTheDocumentHasThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("count");
+        QTest::newRow("paragraphs") << "<p>审计 一</p><p>二 审计</p><p>无</p>" << "审计" << 2;
+        QTest::newRow("case ignored") << "<p>Audit AUDIT audit</p>" << "aUdIt" << 3;
+        QTest::newRow("table cells and frames") << "<p>甲</p><table><tr><td>x审计</td><td>审计</td></tr></table><p>审计</p>"
+                                                << "审计" << 3;
+        QTest::newRow("list items") << "<ul><li>一 审计</li><li><ul><li>审计</li></ul></li></ul>" << "审计" << 2;
+        QTest::newRow("no-break space") << "<p>第一&nbsp;条</p>" << "第一 条" << 1;
+        QTest::newRow("not across blocks") << "<p>审</p><p>计</p>" << "审计" << 0;
+        QTest::newRow("not across a line break") << "<p>审<br>计</p>" << "审计" << 0;
+        QTest::newRow("none overlapping") << "<p>aaaa</p>" << "aa" << 2;
+        QTest::newRow("surrogate pairs") << "<p>😀x😀</p>" << "😀" << 2;
+        QTest::newRow("nothing to find") << "<p>审计</p>" << "" << 0;
+    }
+
+    void findMatchesWhereTheDocumentHasThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, needle);
+        QFETCH(int, count);
+        const QList<QString> texts {DocFind::pieceText(html), DocFind::pieceText("<p>前</p>" + html)};
+        const QList<DocFind::Match> matches = DocFind::findAll(texts, needle);
+        QCOMPARE(matches.size(), 2 * count);
+        QTextDocument documents[2];
+        documents[0].setHtml(html);
+        documents[1].setHtml("<p>前</p>" + html);
+        for (const DocFind::Match &match : matches) {
+            QTextCursor cursor(&documents[match.piece]);
+            cursor.setPosition(match.start);
+            cursor.setPosition(match.start + match.length, QTextCursor::KeepAnchor);
+            QCOMPARE(cursor.selectedText().replace(QChar::Nbsp, ' ').toCaseFolded(), needle.toCaseFolded());
+        }
     }
 };
 
