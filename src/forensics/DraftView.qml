@@ -136,11 +136,21 @@ Page {
             }
             Item { width: 1; height: 5 }
             ImageListView {
+                id: imageList
                 objectName: "imageListView"
                 width: parent.width
                 evidences: viewState.item.draftevidences
                 onChanged: (images) => viewState.dirtyItems = images
             }
         }
+    }
+
+    // Pictures dropped anywhere on the working paper become new evidence, as if picked.
+    FileDropArea {
+        anchors.fill: parent
+        nameFilters: imageList.nameFilters
+        refusal: "只能添加图片文件"
+        hint: "松开鼠标以添加图片"
+        onFilesDropped: (files) => imageList.addFiles(files)
     }
 }

@@ -7,7 +7,8 @@ import Tallyra.Forensics
 
 // The evidence image grid: the stored pictures, the pictures picked for submission with
 // their remove mark, and the tile that adds one. changed(newImages) follows every addition
-// or removal.
+// or removal. A click (or Enter) on a picture shows it at full size; a caption too long for its
+// box ends in an ellipsis, the whole name in its tooltip and for screen readers.
 Item {
     id: root
     property alias evidences: grid.evidences
@@ -31,6 +32,15 @@ Item {
             }
         }
     }
+
+    // Pictures dropped on the screen, as if picked one by one.
+    function addFiles(files) {
+        for (let i = 0; i < files.length; ++i)
+            grid.addImage(files[i])
+    }
+    readonly property alias nameFilters: fileDialog.nameFilters
+
+    ImageViewer { id: viewer }
 
     ImageGridModel {
         id: grid
@@ -67,12 +77,25 @@ Item {
                     x: 8
                     y: 8
                     Label {
+                        id: caption
                         objectName: "imageCaption"
                         width: 80
                         height: 20
-                        clip: true
-                        text: tile.name
+                        // Cut where a character ends (never inside a surrogate pair or before a
+                        // combining mark), with an ellipsis.
+                        text: captionMetrics.elidedText
                         textFormat: Text.PlainText
+                        Accessible.name: tile.name
+                        HoverHandler { id: captionHover }
+                        ToolTip.visible: captionHover.hovered && captionMetrics.elidedText !== tile.name
+                        ToolTip.text: tile.name
+                        TextMetrics {
+                            id: captionMetrics
+                            font: caption.font
+                            text: tile.name
+                            elide: Text.ElideRight
+                            elideWidth: caption.width
+                        }
                         // New pictures' names in the theme's blue.
                         color: tile.kind === ImageGridModel.NewImageTile ? ThemeModel.themeData.accentColor
                                                                          : tile.Material.foreground
@@ -94,6 +117,28 @@ Item {
                             path: visible ? tile.path : ""
                             Accessible.role: Accessible.Graphic
                             Accessible.name: tile.name
+                        }
+                        AbstractButton {
+                            id: viewButton
+                            objectName: "viewImageButton"
+                            visible: tile.kind !== ImageGridModel.AddTile
+                            anchors.fill: parent
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.role: Accessible.Button
+                            Accessible.name: tile.name
+                            Accessible.description: "查看大图"
+                            ToolTip.visible: hovered || visualFocus
+                            ToolTip.text: tile.name
+                            background: Rectangle {
+                                color: "transparent"
+                                border.color: tile.Material.accentColor
+                                border.width: parent.visualFocus ? 2 : 0
+                            }
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            onClicked: viewer.show(tile.name, tile.kind === ImageGridModel.EvidenceTile ? tile.img : "",
+                                                   tile.kind === ImageGridModel.NewImageTile ? tile.path : "", viewButton)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                         }
                         AbstractButton {
                             id: addButton

@@ -52,7 +52,9 @@ ImageThumbnail::Decoded decodeThumbnail(const QString &img, const QString &path,
     return out;
 }
 
-QFuture<ImageThumbnail::Decoded> decodeOnPool(QString img, QString path, QSize box, qreal ratio)
+} // namespace
+
+QFuture<ImageThumbnail::Decoded> ImageThumbnail::decode(QString img, QString path, QSize box, qreal ratio)
 {
     auto promise = std::make_shared<QPromise<ImageThumbnail::Decoded>>();
     QFuture<ImageThumbnail::Decoded> future = promise->future();
@@ -63,8 +65,6 @@ QFuture<ImageThumbnail::Decoded> decodeOnPool(QString img, QString path, QSize b
     });
     return future;
 }
-
-} // namespace
 
 std::optional<QByteArray> decodeImageText(const QString &img)
 {
@@ -162,7 +162,7 @@ void ImageThumbnail::updatePolish()
         watcher->deleteLater();
         show(watcher->result());
     });
-    watcher->setFuture(decodeOnPool(m_img, m_path, box, ratio));
+    watcher->setFuture(decode(m_img, m_path, box, ratio));
 }
 
 void ImageThumbnail::show(Decoded result)

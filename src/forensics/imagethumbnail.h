@@ -11,6 +11,7 @@
 
 class QImageReader;
 template<typename T> class QFutureWatcher;
+template<typename T> class QFuture;
 
 // The bytes of a picture sent as text: bare Base64, or a data URI ("data:image/...") with
 // its Base64 after ";base64,". Nothing for empty text, a data URI without Base64 content
@@ -26,6 +27,8 @@ constexpr qint64 kMaxThumbnailDecodeBytes = 64 * 1024 * 1024;
 // The size comes from the header first: a picture without one, or beyond the bound above,
 // reads as null. Formats that can decode at a smaller size do so.
 QImage readScaledImage(QImageReader &reader, const QSize &box);
+
+class ImageThumbnail;
 
 // A picture decoded at the size it is shown, never kept at full resolution. It shows the
 // picture from img (Base64 text) or, when path is set, from that file; empty, undecodable,
@@ -57,6 +60,11 @@ public:
         QImage image;
         bool placeholder = true;
     };
+
+    // Decodes on the thread pool the picture from img (Base64 text) or, when path is set, from
+    // that file, scaled down to fit box at this device pixel ratio, with the bounds above; the
+    // placeholder for what cannot be shown.
+    static QFuture<Decoded> decode(QString img, QString path, QSize box, qreal ratio);
 
 Q_SIGNALS:
     void imgChanged();

@@ -32,6 +32,11 @@ Page {
         StackView.view.push(uploadVoice)
     }
 
+    // Files dropped on the list open the upload screen, which checks and chooses them.
+    function uploadDropped(files) {
+        StackView.view.push(uploadVoice, { droppedFiles: files })
+    }
+
     Component { id: uploadVoice; UploadVoice {} }
 
     Component.onCompleted: AsrDataModel.listOpened()
@@ -132,5 +137,11 @@ Page {
         onClicked: AsrDataModel.research()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
+    }
+
+    FileDropArea {
+        anchors.fill: parent
+        hint: "松开鼠标以导入音频"
+        onFilesDropped: (files) => screen.uploadDropped(files)
     }
 }

@@ -21,6 +21,13 @@ Page {
         model: AsrDataModel
     }
 
+    // Audio files dropped on the task list, chosen as soon as the screen opens.
+    property var droppedFiles: []
+    Component.onCompleted: {
+        if (droppedFiles.length > 0)
+            audioDrop.take(droppedFiles)
+    }
+
     header: TitleBar {
         title: "导入音频文件"
         onBackRequested: screen.StackView.view.pop()
@@ -106,5 +113,15 @@ Page {
             visible: uploadState.busy
             anchors.centerIn: parent
         }
+    }
+
+    // An audio file dropped here is chosen as if picked in the dialog (the same checks).
+    FileDropArea {
+        id: audioDrop
+        anchors.fill: parent
+        nameFilters: uploadState.nameFilters
+        refusal: "只能导入音频文件"
+        hint: "松开鼠标以选择音频文件"
+        onFilesDropped: (files) => uploadState.choose(files[0])
     }
 }

@@ -27,6 +27,10 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -661,6 +665,171 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_Return);
         QTRY_COMPARE(newImageNames(), QStringList());
         QTRY_VERIFY(m_screens->find("addImageButton")->hasActiveFocus());
+    }
+
+    // A stored picture (Base64) and a new one (a file) open at full size over the screen,
+    // fitted to the window, also an 8 x 6 picture; Ctrl+plus / Ctrl+minus and the wheel zoom,
+    // Ctrl+0 fits again; Escape closes and the keyboard goes back to the picture.
+    void evidenceOpensAtFullSize_data()
+    {
+        QTest::addColumn<QString>("source"); // "stored" or a new picture's size
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("stored") << "stored" << QSize(60, 40);
+        QTest::newRow("new file") << "file" << QSize(320, 240);
+        QTest::newRow("a dot of 8 x 6") << "file" << QSize(8, 6);
+    }
+
+    void evidenceOpensAtFullSize()
+    {
+        QFETCH(QString, source);
+        QFETCH(QSize, pixels);
+        QVERIFY(onScreen("draftView"));
+        QQuickItem *tile = m_screens->find("imageTile0");
+        QString name = QStringLiteral("盘点表");
+        if (source == QLatin1String("file")) {
+            name = QStringLiteral("现场照片%1x%2.png").arg(pixels.width()).arg(pixels.height());
+            QImage image(pixels, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            const QString path = m_dir.filePath(name);
+            QVERIFY(image.save(path));
+            gridModel()->addImage(QUrl::fromLocalFile(path));
+            QTRY_VERIFY(tile = m_screens->find(QStringLiteral("imageTile%1").arg(gridModel()->rowCount() - 2)));
+        }
+        QQuickItem *button = tile->findChildren<QQuickItem *>("viewImageButton").value(0);
+        QVERIFY(button);
+        // The whole name for the pointer and for screen readers.
+        QAccessible::setActive(true);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(reading);
+        QCOMPARE(reading->text(QAccessible::Name), name);
+        QCOMPARE(reading->role(), QAccessible::Button);
+
+        button->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(source == QLatin1String("stored") ? Qt::Key_Return : Qt::Key_Enter);
+        QTRY_VERIFY(m_screens->findVisibleObject("imageViewer") && m_screens->findVisibleObject("imageViewer")->property("opened").toBool());
+        QQuickItem *picture = m_screens->find("fullSizeImage");
+        QQuickItem *view = m_screens->find("imageViewerView");
+        QVERIFY(picture && view);
+        QTRY_COMPARE(picture->property("sourceSize").toSizeF(), QSizeF(pixels));
+        QVERIFY(!picture->property("placeholderShown").toBool());
+        QCOMPARE(m_screens->propertyOf("imageViewerName", "text").toString(), name);
+        // Fitted: as large as the view allows one way, within it the other.
+        const auto fitted = [&] {
+            return (qAbs(picture->width() - view->width()) < 1 && picture->height() <= view->height() + 1)
+                || (qAbs(picture->height() - view->height()) < 1 && picture->width() <= view->width() + 1);
+        };
+        QTRY_VERIFY(fitted());
+        QCOMPARE(picture->width() / picture->height(), qreal(pixels.width()) / pixels.height());
+        const qreal fitWidth = picture->width();
+        // In both themes (the viewer itself is dark in both, as picture viewers are).
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot(QStringLiteral("evidence-viewer-") + source + QString::number(pixels.width()));
+            toggleTheme();
+        }
+
+        struct Step {
+            int key;
+            qreal factor;
+        };
+        for (const Step &step : {Step {Qt::Key_Plus, 1.25}, Step {Qt::Key_Equal, 1.5625}, Step {Qt::Key_Minus, 1.25},
+                                 Step {Qt::Key_0, 1.0}, Step {Qt::Key_Minus, 0.8}, Step {Qt::Key_0, 1.0}}) {
+            m_screens->pressKey(step.key, Qt::ControlModifier);
+            QTRY_COMPARE(picture->width(), fitWidth * step.factor);
+        }
+        // The wheel turned away zooms in, towards the user out.
+        const QPoint middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint();
+        for (const auto &[delta, factor] : {std::pair {120, 1.25}, std::pair {-120, 1.0}}) {
+            QWheelEvent wheel(middle, m_screens->window()->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_screens->window(), &wheel);
+            QTRY_COMPARE(picture->width(), fitWidth * factor);
+        }
+        QCOMPARE(m_screens->propertyOf("imageZoomText", "text").toString(), QString("100%"));
+
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screens->findVisibleObject("imageViewer"));
+        QVERIFY(onScreen("draftView")); // Escape closed the viewer, not the screen
+        QTRY_VERIFY(button->hasActiveFocus());
+    }
+
+    // A caption too long for its box is cut where a character ends, with an ellipsis: never
+    // inside a surrogate pair or an emoji sequence, never between a letter and its marks.
+    void captionsEndAtACharacterBoundary_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fits") << QStringLiteral("a.png");
+        QTest::newRow("Chinese") << QStringLiteral("审计现场照片第一张第二张.png");
+        QTest::newRow("surrogate pairs") << QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀.png");
+        QTest::newRow("letters with combining marks") << QString(QStringLiteral("e\u0301\u0323")).repeated(20) + ".png";
+        QTest::newRow("emoji sequences") << QStringLiteral("👨‍👩‍👧👨‍👩‍👧👨‍👩‍👧👨‍👩‍👧👨‍👩‍👧.png");
+        QTest::newRow("flags") << QStringLiteral("🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳.png");
+        QTest::newRow("same start, different ends") << QStringLiteral("盘点表_2024年度_第一季度_附件_甲.png");
+    }
+
+    void captionsEndAtACharacterBoundary()
+    {
+        QFETCH(QString, name);
+        QVERIFY(onScreen("draftView"));
+        const QString path = imageFile("caption.png", Qt::gray);
+        gridModel()->addImage(NewImageItem {name, path});
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY(tile = m_screens->find(QStringLiteral("imageTile%1").arg(gridModel()->rowCount() - 2)));
+        QQuickItem *caption = tile->findChildren<QQuickItem *>("imageCaption").value(0);
+        QVERIFY(caption);
+        const QString shown = caption->property("text").toString();
+        if (shown != name) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            const QString kept = shown.chopped(1);
+            QVERIFY2(name.startsWith(kept), qPrintable(shown));
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+            characters.setPosition(kept.size());
+            QVERIFY2(characters.isAtBoundary(), qPrintable(shown));
+            QVERIFY(!kept.isEmpty());
+        }
+        // Within its box.
+        QFontMetricsF metrics(caption->property("font").value<QFont>());
+        QVERIFY2(metrics.horizontalAdvance(shown) <= caption->width() + 0.5, qPrintable(shown));
+        // The whole name for screen readers.
+        QAccessible::setActive(true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name), name);
+        gridModel()->removeImage(gridModel()->newImageCount() - 1);
+    }
+
+    // Pictures dragged onto the working paper: the screen shows it takes them while they are
+    // over it; on the drop, pictures (by the file dialog's filter) become new evidence and
+    // other files are refused with a toast.
+    void droppedPicturesBecomeEvidence()
+    {
+        QVERIFY(onScreen("draftView"));
+        const QStringList before = newImageNames();
+        const QString photo = imageFile("拖入的照片.JPG", Qt::yellow);
+        const QString second = imageFile("第二张.png", Qt::cyan);
+        QFile text(m_dir.filePath("说明.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("x");
+        text.close();
+        QQuickItem *screen = m_screens->currentScreen();
+
+        QVERIFY(!m_screens->find("dropHint"));
+        QVERIFY(m_screens->dragFilesOver(screen, {QUrl::fromLocalFile(photo)}));
+        QTRY_VERIFY(m_screens->find("dropHint"));
+        m_screens->screenshot("forensics-drop-hint");
+        m_screens->leaveDrag();
+        QTRY_VERIFY(!m_screens->find("dropHint"));
+        QCOMPARE(newImageNames(), before);
+
+        QVERIFY(m_screens->dropFiles(screen, {QUrl::fromLocalFile(photo), QUrl::fromLocalFile(second)}));
+        QTRY_COMPARE(newImageNames(), (before + QStringList {"拖入的照片.JPG", "第二张.png"}));
+        QTRY_VERIFY(!m_screens->find("dropHint"));
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+
+        QVERIFY(m_screens->dropFiles(screen, {QUrl::fromLocalFile(text.fileName())}));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QStringLiteral("只能添加图片文件"));
+        QCOMPARE(newImageNames().size(), before.size() + 2);
+        Feedback::instance()->dismissLoading();
+        while (gridModel()->newImageCount() > before.size())
+            gridModel()->removeImage(gridModel()->newImageCount() - 1);
     }
 
     void anotherWorkingPaperRefillsTheStatement()

@@ -5,6 +5,7 @@
 
 #include <tallyra_qmlplugins.h>
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
@@ -174,6 +175,35 @@ bool ScreenHarness::click(QQuickItem *item)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
+}
+
+bool ScreenHarness::dragFilesOver(QQuickItem *item, const QList<QUrl> &files)
+{
+    if (!item || !window())
+        return false;
+    m_dragged.setUrls(files);
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &m_dragged, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window(), &enter);
+    QDragMoveEvent move(centre, Qt::CopyAction, &m_dragged, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window(), &move);
+    return move.isAccepted();
+}
+
+bool ScreenHarness::dropFiles(QQuickItem *item, const QList<QUrl> &files)
+{
+    if (!dragFilesOver(item, files))
+        return false;
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QDropEvent drop(centre, Qt::CopyAction, &m_dragged, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window(), &drop);
+    return drop.isAccepted();
+}
+
+void ScreenHarness::leaveDrag()
+{
+    QDragLeaveEvent leave;
+    QGuiApplication::sendEvent(window(), &leave);
 }
 
 void ScreenHarness::typeText(const QString &text)

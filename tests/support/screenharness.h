@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QList>
+#include <QMimeData>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 class QQmlApplicationEngine;
@@ -51,6 +54,12 @@ public:
     bool click(const QString &objectName);
     bool click(QQuickItem *item);
     void typeText(const QString &text);
+    // Drags files from another program over the middle of item, as the window system delivers
+    // it; true when a drop target there takes them. dropFiles then lets go (true when the drop
+    // was taken), leaveDrag takes them away again.
+    bool dragFilesOver(QQuickItem *item, const QList<QUrl> &files);
+    bool dropFiles(QQuickItem *item, const QList<QUrl> &files);
+    void leaveDrag();
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool setText(const QString &objectName, const QString &text);
 
@@ -60,4 +69,5 @@ public:
 
 private:
     QQmlApplicationEngine *m_engine = nullptr;
+    QMimeData m_dragged;
 };
