@@ -91,6 +91,8 @@ Page {
         // The same blue in both themes keeps the white icon readable.
         Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.text: "刷新 (F5)"
         contentItem: MaterialIcon { name: "autorenew"; color: "white" }
         onClicked: listState.reloadProjectList()
         Keys.onReturnPressed: clicked()
@@ -98,4 +100,9 @@ Page {
     }
 
     Component { id: draftListComponent; DraftList {} }
+
+    ListShortcuts {
+        page: root
+        onReloadRequested: listState.reloadProjectList()
+    }
 }

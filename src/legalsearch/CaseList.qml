@@ -10,4 +10,5 @@ DocumentList {
     libraryName: "审计案例"
     emptyImage: Qt.resolvedUrl("assets/auditcase.png")
     onLoadRequested: (text) => DataModel.getCases(text)
+    onReloadRequested: (text) => DataModel.reloadCases(text)
 }

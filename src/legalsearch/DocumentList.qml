@@ -19,6 +19,8 @@ Page {
     property string libraryName
     // Asks the model for the next page for the text (a new search when the text changed).
     signal loadRequested(string text)
+    // Asks for the first page for the text again (F5).
+    signal reloadRequested(string text)
 
     readonly property bool exhausted: status === "已经没有了"
 
@@ -40,6 +42,12 @@ Page {
     Component { id: mdDetail; MdDocDetail {} }
     Component { id: webDetail; WebDocDetail {} }
 
+    ListShortcuts {
+        page: screen
+        onReloadRequested: screen.reloadRequested(searchBar.text)
+        onFindRequested: searchBar.focusField()
+    }
+
     header: TitleBar {
         // The search field is the screen's first useful control.
         focus: true
@@ -50,6 +58,7 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 8
             KeyNavigation.tab: list
+            searchTip: "搜索 (Enter)，重新加载 (F5)"
             onSearch: (value) => screen.onSearchIconTapped(value)
         }
     }

@@ -10,4 +10,5 @@ DocumentList {
     libraryName: "法律法规"
     emptyImage: Qt.resolvedUrl("assets/law.png")
     onLoadRequested: (text) => DataModel.getLaws(text)
+    onReloadRequested: (text) => DataModel.reloadLaws(text)
 }

@@ -36,6 +36,16 @@ void DataModel::getCases(const QString &text)
     load(DocLibrary::Cases, text);
 }
 
+void DataModel::reloadLaws(const QString &text)
+{
+    load(DocLibrary::Laws, text, true);
+}
+
+void DataModel::reloadCases(const QString &text)
+{
+    load(DocLibrary::Cases, text, true);
+}
+
 void DataModel::notify(DocLibrary which)
 {
     if (which == DocLibrary::Laws)
@@ -44,12 +54,12 @@ void DataModel::notify(DocLibrary which)
         Q_EMIT caseStateChanged();
 }
 
-QCoro::Task<> DataModel::load(DocLibrary which, QString text)
+QCoro::Task<> DataModel::load(DocLibrary which, QString text, bool fromStart)
 {
     Library &lib = library(which);
     if (lib.loading)
         co_return; // dropped, whatever the text
-    if (text != lib.searchText) {
+    if (fromStart || text != lib.searchText) {
         lib.total = 0;
         lib.page = 0;
         lib.documents->clear();

@@ -59,6 +59,10 @@ public:
     // the loaded one. Returns at once; dropped while the library is loading.
     Q_INVOKABLE void getLaws(const QString &text);
     Q_INVOKABLE void getCases(const QString &text);
+    // The first page for text again, replacing the loaded documents (F5); dropped while the
+    // library is loading.
+    Q_INVOKABLE void reloadLaws(const QString &text);
+    Q_INVOKABLE void reloadCases(const QString &text);
 
 Q_SIGNALS:
     void lawStateChanged();
@@ -77,7 +81,7 @@ private:
 
     Library &library(DocLibrary which) { return which == DocLibrary::Laws ? m_laws : m_cases; }
     void notify(DocLibrary which);
-    QCoro::Task<> load(DocLibrary which, QString text);
+    QCoro::Task<> load(DocLibrary which, QString text, bool fromStart = false);
 
     LegalSearchService m_service;
     Library m_laws;

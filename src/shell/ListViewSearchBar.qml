@@ -12,6 +12,8 @@ Item {
     objectName: "listViewSearchBar"
     property alias text: field.text
     property string hint: "输入检索关键字"
+    // The search button's tooltip, with the keys that do the same.
+    property string searchTip: "搜索 (Enter)"
     signal search(string text)
 
     implicitWidth: 280
@@ -40,6 +42,8 @@ Item {
             bottomPadding: 6
             font.pixelSize: 15
             Accessible.name: bar.hint
+            ToolTip.visible: hovered
+            ToolTip.text: bar.hint + " (Ctrl+F)"
             onAccepted: bar.search(text)
 
             background: Rectangle {
@@ -67,6 +71,8 @@ Item {
             rightInset: 0
             flat: true
             Accessible.name: "搜索"
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: bar.searchTip
             contentItem: MaterialIcon { name: "search"; color: "white"; size: 22 }
             onClicked: bar.search(field.text)
             Keys.onReturnPressed: clicked()

@@ -39,6 +39,12 @@ Page {
 
     Component { id: uploadVoice; UploadVoice {} }
 
+    ListShortcuts {
+        page: screen
+        onReloadRequested: AsrDataModel.research()
+        onFindRequested: searchBar.focusField()
+    }
+
     Component.onCompleted: AsrDataModel.listOpened()
 
     header: TitleBar {
@@ -133,6 +139,8 @@ Page {
         // The same blue in both themes keeps the white icon readable.
         Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.text: "刷新 (F5)"
         contentItem: MaterialIcon { name: "refresh"; color: "white" }
         onClicked: AsrDataModel.research()
         Keys.onReturnPressed: clicked()

@@ -493,6 +493,18 @@ private Q_SLOTS:
         QCOMPARE(currentName(), QString("projectList"));
     }
 
+    // F5 reloads the project list; the refresh button's tooltip names the key.
+    void projectListKeys()
+    {
+        QCOMPARE(currentName(), QString("projectList"));
+        const int before = requestsTo("/getlist");
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_COMPARE(requestsTo("/getlist"), before + 1);
+        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("refreshButton"), "ToolTip.text").toString(), QString("刷新 (F5)"));
+        QTRY_VERIFY(m_screens->find("projectRow0"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
     void workingPaperView()
     {
         QVERIFY(m_screens->click("projectRow0"));

@@ -619,6 +619,41 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // F5 loads the first page of the typed search again; Ctrl+F goes to the search field; the
+    // field's and the magnifier's tooltips name the keys.
+    void listKeys_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("laws") << "/law" << "lawList" << kLawPath;
+        QTest::newRow("cases") << "/auditcase" << "caseList" << kCasePath;
+    }
+
+    void listKeys()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QFETCH(QString, path);
+        QVERIFY(open(route, screen));
+        QTRY_VERIFY(!DataModel::create(nullptr, nullptr)->lawLoading() && !DataModel::create(nullptr, nullptr)->caseLoading());
+        m_screens->find("backButton")->forceActiveFocus();
+        const int before = requestsTo(path).size();
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_COMPARE(requestsTo(path).size(), before + 1);
+        QCOMPARE(requestsTo(path).constLast().query("start"), QStringLiteral("0"));
+        QTRY_VERIFY(rows() > 0);
+        QVERIFY(!m_screens->find("searchField")->hasActiveFocus());
+        m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(m_screens->find("searchField")->hasActiveFocus());
+        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchField"), "ToolTip.text").toString(),
+                 QStringLiteral("输入检索关键字 (Ctrl+F)"));
+        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchButton"), "ToolTip.text").toString(),
+                 QStringLiteral("搜索 (Enter)，重新加载 (F5)"));
+        QTRY_VERIFY(!DataModel::create(nullptr, nullptr)->lawLoading() && !DataModel::create(nullptr, nullptr)->caseLoading());
+        QVERIFY(back("loginScreen"));
+    }
+
     void htmlViewerIsLightWhateverTheTheme()
     {
         if (ThemeModel::instance()->themeName() != QLatin1String("dark"))

@@ -552,6 +552,80 @@ private Q_SLOTS:
         QCOMPARE(requestsTo("/api/asr/upload"), 0);
     }
 
+    // Audio dropped on the task list opens the upload screen with it chosen; dropped on the
+    // upload screen it is chosen there. Either way the picker's checks and alerts apply, and a
+    // file that is not audio is refused with a toast. The screen shows it takes files while
+    // they are dragged over it.
+    void droppedAudioIsChosenAsIfPicked_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("alert"); // "" for none
+        QTest::addColumn<QString>("toast"); // "" for none
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("audio on the list") << "list" << "访谈.mp3" << qint64(3) << "" << "" << true;
+        QTest::newRow("audio over 100 MB on the list") << "list" << "太大.wav" << qint64(104857601) << "错误|文件不能超过100MB" << "" << false;
+        QTest::newRow("a text file on the list") << "list" << "说明.txt" << qint64(3) << "" << "只能导入音频文件" << false;
+        QTest::newRow("audio on the upload screen") << "upload" << "录音.FLAC" << qint64(3) << "" << "" << true;
+        QTest::newRow("exactly 100 MB on the upload screen") << "upload" << "上限.m4a" << qint64(104857600) << "" << "" << true;
+        QTest::newRow("over 100 MB on the upload screen") << "upload" << "超限.ogg" << qint64(104857601) << "错误|文件不能超过100MB" << "" << false;
+        QTest::newRow("a picture on the upload screen") << "upload" << "照片.png" << qint64(3) << "" << "只能导入音频文件" << false;
+    }
+
+    void droppedAudioIsChosenAsIfPicked()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(QString, alert);
+        QFETCH(QString, toast);
+        QFETCH(bool, chosen);
+        QCOMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        const QString path = sparseFile(file, size);
+        QVERIFY(!path.isEmpty());
+        if (target == QLatin1String("upload")) {
+            QVERIFY(m_screens->click("importButton"));
+            QTRY_VERIFY(m_screens->isShowing("uploadVoice"));
+        }
+        QQuickItem *screen = m_screens->currentScreen();
+        QVERIFY(m_screens->dragFilesOver(screen, {QUrl::fromLocalFile(path)}));
+        QTRY_VERIFY(m_screens->find("dropHint"));
+        m_screens->screenshot("asr-drop-hint-" + target);
+        QVERIFY(m_screens->dropFiles(screen, {QUrl::fromLocalFile(path)}));
+        QTRY_VERIFY(m_screens->isShowing("uploadVoice"));
+        if (!alert.isEmpty())
+            QCOMPARE(takeAlert(), alert);
+        if (!toast.isEmpty()) {
+            QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+            QCOMPARE(Feedback::instance()->overlayText(), toast);
+            Feedback::instance()->dismissLoading();
+        }
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), chosen ? path : QString());
+        QVERIFY(!m_screens->find("dropHint"));
+        QVERIFY(back());
+        QTRY_VERIFY(m_screens->isShowing("asrIndex"));
+        QCOMPARE(requestsTo("/api/asr/upload"), 0);
+    }
+
+    // F5 reloads the task list and Ctrl+F goes to its search field; the refresh button's
+    // tooltip names its key.
+    void listKeys()
+    {
+        QTRY_VERIFY(m_screens->isShowing("asrIndex"));
+        m_screens->find("refreshButton")->forceActiveFocus();
+        const int lists = requestsTo("/api/asr/getListData");
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
+        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("refreshButton"), "ToolTip.text").toString(), QString("刷新 (F5)"));
+        QVERIFY(!m_screens->find("searchField")->hasActiveFocus());
+        m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(m_screens->find("searchField")->hasActiveFocus());
+        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchField"), "ToolTip.text").toString(),
+                 QString("输入检索关键字 (Ctrl+F)"));
+        QTRY_VERIFY(Feedback::instance()->overlay() == Feedback::None);
+    }
+
     void formIsCentredOnWideWindows()
     {
         QVERIFY(m_screens->click("importButton"));
