@@ -188,7 +188,15 @@ private Q_SLOTS:
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_screens->find(name));
             QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), name);
         }
-        m_screens->screenshot("shell-loading-progress");
+        // Reports go on, as an upload's do: once they span a second, the rate and the time left show.
+        qint64 sent = 25 * 1048576;
+        QTRY_VERIFY_WITH_TIMEOUT((Feedback::instance()->setProgress(sent += 1048576, 100 * 1048576),
+                                  m_screens->find("overlayProgressText")->property("text").toString().contains(" · 剩余 ")),
+                                 10000);
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot("shell-loading-progress");
+            ThemeModel::instance()->toggleTheme();
+        }
         Feedback::instance()->dismissLoading();
         // Fades out over 200 ms.
         QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 10000);
