@@ -27,7 +27,7 @@ if [ "$sanitize" = ON ]; then
   # Instrumented code runs several times slower: benchmarks make one run of each figure, and
   # a test function has longer before it counts as hung (each test's own limit still holds).
   export TALLYRA_BENCH_RUNS=${TALLYRA_BENCH_RUNS:-1}
-  export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-900000}
+  export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-3000000}
 else
   build_dir=${TALLYRA_BUILD_DIR:-build}
 fi
