@@ -5,6 +5,7 @@
 #include "deployment.h"
 #include "localization.h"
 #include "logredaction.h"
+#include "navigator.h"
 #include "thememodel.h"
 
 #include <QCommandLineParser>
@@ -44,9 +45,6 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     if (delegate.isSupported(locale))
         QCoreApplication::installTranslator(delegate.load(locale, &app));
 
-    if (!AppFonts::registerIconFont())
-        qWarning("The icon font could not be loaded from %s", qPrintable(AppFonts::kIconFontFile));
-    AppFonts::applyCjkFallbacks();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installAccessibleText();
 
@@ -55,6 +53,13 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     // screen's, gets a texture of its own, so that the start does without the shared one.
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_SIZE_LIMIT"))
         qputenv("QSG_ATLAS_SIZE_LIMIT", "128");
+}
+
+void MyApp::applyFonts()
+{
+    if (!AppFonts::registerIconFont())
+        qWarning("The icon font could not be loaded from %s", qPrintable(AppFonts::kIconFontFile));
+    AppFonts::applyCjkFallbacks();
 }
 
 QString MyApp::configure(QGuiApplication &app)
@@ -80,6 +85,11 @@ QString MyApp::configure(QGuiApplication &app)
 
 void MyApp::loadWindow(QQmlApplicationEngine &engine)
 {
+    // The splash screen draws no text. Reading the font configuration and the icon font takes
+    // longer than everything else before its first frame, so the fonts are set up just before
+    // the screen that follows it is made (this connection runs ahead of the window's own).
+    QObject::connect(Navigator::instance(), &Navigator::pushRequested, &engine, &MyApp::applyFonts,
+                     Qt::SingleShotConnection);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Qt 6.4 has no loadFromModule: the window is loaded by its resource address.
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tallyra/App/AppWindow.qml")));

@@ -18,10 +18,13 @@ public:
     // Applies the settings that must precede any window. Returns "" or an error text
     // (an unreadable deployment settings file, a bad option).
     static QString configure(QGuiApplication &app);
-    // Names, proxy, locale with our labels, style: everything but the deployment settings.
+    // Names, proxy, locale with our labels, style: everything but the deployment settings and
+    // the fonts.
     static void applyApplicationSettings(QGuiApplication &app);
+    // The icon font and the CJK fallbacks, which every screen but the splash screen needs.
+    static void applyFonts();
     // Registers the import path and loads the root window into engine; the window icon follows
-    // its first frame.
+    // its first frame, the fonts come before the first screen pushed after the splash screen.
     static void loadWindow(QQmlApplicationEngine &engine);
 
     // configure + a new engine with the window. Returns false after printing the error.

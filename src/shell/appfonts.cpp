@@ -27,6 +27,10 @@ QStringList cjkFamilies()
 
 bool registerIconFont()
 {
+    // Every window the program loads asks for it; the font database would keep each copy.
+    static int registered = -1;
+    if (registered >= 0 && !QFontDatabase::applicationFontFamilies(registered).isEmpty())
+        return true;
     // Stored uncompressed, so the font database reads it in place rather than from a copy.
     const QResource resource(kIconFontFile);
     if (!resource.isValid())
@@ -34,7 +38,8 @@ bool registerIconFont()
     const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
         ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
         : resource.uncompressedData();
-    return QFontDatabase::addApplicationFontFromData(data) >= 0;
+    registered = QFontDatabase::addApplicationFontFromData(data);
+    return registered >= 0;
 }
 
 void applyCjkFallbacks()

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The fonts every screen relies on, set up before the first window. The icon font travels in
+// The fonts every screen but the splash screen relies on. The icon font travels in
 // the program's resources, so title bars never depend on a font package of one machine; Chinese
 // text gets a fallback list of the CJK fonts that Linux, Windows and macOS ship.
 namespace AppFonts {
@@ -14,7 +14,7 @@ inline const QString kIconFontFile = QStringLiteral(":/qt/qml/Tallyra/Shell/font
 // Simplified Chinese faces, most preferred first; each system has only some of them.
 QStringList cjkFamilies();
 
-// Registers the icon font from the resources; false when it could not be loaded.
+// Registers the icon font from the resources, once; false when it could not be loaded.
 bool registerIconFont();
 
 // Makes the application font the platform's default face followed by cjkFamilies(), so Latin text

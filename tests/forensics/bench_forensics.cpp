@@ -212,6 +212,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     // The screens measured as users see them: the program's style, fonts and locale.
     MyApp::applyApplicationSettings(app);
+    MyApp::applyFonts();
     BenchForensics bench;
     return QTest::qExec(&bench, argc, argv);
 }

@@ -484,6 +484,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     // The screens measured as users see them: the program's style, fonts and locale.
     MyApp::applyApplicationSettings(app);
+    MyApp::applyFonts();
     BenchLegalSearch bench;
     return QTest::qExec(&bench, argc, argv);
 }

@@ -6,9 +6,11 @@
 // being the processor time the process had used by its first frame (less swayed by other
 // processes than the time on the clock).
 //
-// Private memory is the pages this process has written (Private_Dirty: heap, other anonymous
+// Private memory is the pages this process has written (Anonymous: heap, other anonymous
 // memory, relocated data). Clean pages of the shared libraries count as private only while no
-// other process maps them, which on a shared machine changes from one start to the next.
+// other process maps them, which on a shared machine changes from one start to the next; and
+// Private_Dirty would also count the program's own file pages while the page cache has not yet
+// written them back, as happens for a benchmark started right after it was linked.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -49,7 +51,7 @@ inline double processorMilliseconds()
     return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) / 1e6;
 }
 
-// Private_Dirty in kB, and the resident set.
+// Anonymous memory in kB, and the resident set.
 inline std::pair<qint64, qint64> privateAndResidentKb()
 {
     QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
@@ -59,7 +61,7 @@ inline std::pair<qint64, qint64> privateAndResidentKb()
             const QList<QByteArray> parts = line.simplified().split(' ');
             if (parts.size() < 2)
                 continue;
-            if (parts[0] == "Private_Dirty:")
+            if (parts[0] == "Anonymous:")
                 privateKb += parts[1].toLongLong();
             else if (parts[0] == "Rss:")
                 residentKb = parts[1].toLongLong();

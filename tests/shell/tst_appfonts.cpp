@@ -86,8 +86,13 @@ private Q_SLOTS:
         QVERIFY2(cjk.contains(chinese.first().first), qPrintable(chinese.first().first));
     }
 
+    // The program's own start: no fonts until the screen after the splash screen is pushed.
     void screenIconsAreGlyphs()
     {
+        QFontDatabase::removeAllApplicationFonts();
+        QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        QVERIFY(!QGuiApplication::font().families().contains(AppFonts::cjkFamilies().first()));
+
         TestServer server;
         QVERIFY(server.listen());
         Deployment::Settings settings;
@@ -113,6 +118,7 @@ private Q_SLOTS:
             const QList<std::pair<QString, qsizetype>> expected{{AppFonts::kIconFamily, 1}};
             QVERIFY2(glyphsOf(name, icon->property("font").value<QFont>()) == expected, qPrintable(name));
         }
+        QVERIFY(QGuiApplication::font().families().contains(AppFonts::cjkFamilies().first()));
         screen.screenshot(QStringLiteral("icons-from-resources"));
         finishPreferences();
     }

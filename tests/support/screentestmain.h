@@ -16,6 +16,7 @@
         QGuiApplication app(argc, argv);                                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                      \
         MyApp::applyApplicationSettings(app);                                                                         \
+        MyApp::applyFonts();                                                                                          \
         TestObject test;                                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                    \
         return QTest::qExec(&test, argc, argv);                                                                       \
