@@ -1,8 +1,25 @@
 #include "markdownrender.h"
 
+#include <QLibrary>
+
 #include <md4c-html.h>
 
 namespace {
+
+// libmd4c-html is loaded when the first document is rendered, not with the program: its
+// entity table is relocated as it loads, some 40 kB and a linker pass that every start would
+// pay for a viewer most starts never open. Null when the library cannot be loaded.
+decltype(&md_html) loadedMdHtml()
+{
+    static const auto function = [] {
+        QLibrary library(QStringLiteral("md4c-html"), 0);
+        const auto resolved = reinterpret_cast<decltype(&md_html)>(library.resolve("md_html"));
+        if (!resolved)
+            qWarning("The Markdown renderer could not be loaded: %s", qPrintable(library.errorString()));
+        return resolved;
+    }();
+    return function;
+}
 
 struct Output {
     QByteArray html;
@@ -44,11 +61,14 @@ void collect(const MD_CHAR *text, MD_SIZE size, void *userData)
 
 QString renderMarkdown(const QString &markdown)
 {
+    const auto mdHtml = loadedMdHtml();
+    if (!mdHtml) // still readable, if without its form
+        return QStringLiteral("<pre>%1</pre>").arg(markdown.toHtmlEscaped());
     const QByteArray source = markdown.toUtf8();
     Output out;
     out.html.reserve(source.size() * 3 / 2 + 64);
     // Inline HTML stays on (the converter writes <br> in table cells and emphasis that
     // delimiters cannot express); HTML blocks are never meant.
-    md_html(source.constData(), MD_SIZE(source.size()), collect, &out, MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
+    mdHtml(source.constData(), MD_SIZE(source.size()), collect, &out, MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
     return QString::fromUtf8(out.html);
 }
