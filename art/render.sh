@@ -14,6 +14,7 @@ ensure_tools() {
   command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
   command -v qrencode >/dev/null || missing+=(qrencode)
   command -v convert >/dev/null || missing+=(imagemagick)
+  command -v pngquant >/dev/null || missing+=(pngquant)
   [ ${#missing[@]} -eq 0 ] && return
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -42,11 +43,19 @@ place() {
 
 ensure_tools
 
+# Rewrites a rendered file as a palette PNG with the same pixels, which decodes in half the time;
+# pngquant fails rather than change a pixel when the picture has more than 256 colours.
+palette() {
+  pngquant --quality 100-100 --nofs --speed 1 --force --output "$out/$1" "$out/$1"
+}
+
 # The splash picture at its display size, and at twice it for 2x screens (Qt picks the @2x file
-# there): a 1x screen decodes and keeps only a quarter of the pixels.
-render tallyra 218 220;        place tallyra.png shell
+# there): a 1x screen decodes and keeps only a quarter of the pixels. It is decoded before the
+# first frame, so it is stored as a palette.
+render tallyra 218 220
 rsvg-convert --width 436 --height 440 "$art/tallyra.svg" --output "$out/tallyra@2x.png"
-place tallyra@2x.png shell
+palette tallyra.png;           place tallyra.png shell
+palette tallyra@2x.png;        place tallyra@2x.png shell
 render logo 282 80;            place logo.png account
 render app 96 96;              place app.png home shell
 for icon in law auditcase bizz microprogram ocr asr textdiff blockchain; do
