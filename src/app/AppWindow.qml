@@ -57,8 +57,13 @@ ApplicationWindow {
         function onPushRequested(route) { window.pushRoute(route) }
     }
 
-    FeedbackHost {
+    // The overlay and the dialogs' host, made with the first thing Feedback is asked to show.
+    // The loader is synchronous: the host is there to hear the request that made it.
+    Loader {
+        objectName: "feedbackHostLoader"
         anchors.fill: parent
         z: 1
+        active: Feedback.engaged
+        source: "qrc:/qt/qml/Tallyra/Shell/FeedbackHost.qml"
     }
 }

@@ -23,8 +23,19 @@ Feedback *Feedback::create(QQmlEngine *, QJSEngine *)
     return instance();
 }
 
+void Feedback::engage()
+{
+    if (m_engaged)
+        return;
+    m_engaged = true;
+    Q_EMIT engagedChanged();
+}
+
 void Feedback::setOverlay(OverlayKind kind, const QString &text)
 {
+    // Before the change: a host made now starts hidden and fades in.
+    if (kind != None)
+        engage();
     if (m_toastTimer) {
         killTimer(m_toastTimer);
         m_toastTimer = 0;
@@ -82,6 +93,7 @@ void Feedback::timerEvent(QTimerEvent *event)
 
 void Feedback::showAlert(const QString &title, const QString &content, const QUrl &image)
 {
+    engage();
     Q_EMIT alertRequested(title, content, image);
 }
 
@@ -89,6 +101,7 @@ void Feedback::showConfirm(const QString &text, std::function<void()> onConfirm)
 {
     const int id = m_nextConfirm++;
     m_confirms.insert(id, std::move(onConfirm));
+    engage();
     Q_EMIT confirmRequested(id, text);
 }
 

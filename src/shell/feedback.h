@@ -29,6 +29,9 @@ class Feedback : public QObject
     // "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒": the rate and the time left once the upload has
     // reported for a second.
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    // False until the first overlay, alert or confirmation: the window makes the host that draws
+    // them then, as that first request is made (before it is signalled), not at start.
+    Q_PROPERTY(bool engaged READ engaged NOTIFY engagedChanged)
 public:
     enum OverlayKind { None, Loading, Toast };
     Q_ENUM(OverlayKind)
@@ -46,6 +49,7 @@ public:
     int overlaySerial() const { return m_serial; }
     qint64 progressSent() const { return m_sent; }
     qint64 progressTotal() const { return m_total; }
+    bool engaged() const { return m_engaged; }
 
     Q_INVOKABLE void showLoading(const QString &status = kDefaultStatus);
     Q_INVOKABLE void showToast(const QString &text = kDraftChangedToast);
@@ -66,6 +70,7 @@ public:
     Q_INVOKABLE void confirmClosed(int id, bool confirmed);
 
 Q_SIGNALS:
+    void engagedChanged();
     void overlayChanged();
     void progressChanged();
     void alertRequested(const QString &title, const QString &content, const QUrl &image);
@@ -74,7 +79,9 @@ Q_SIGNALS:
 private:
     explicit Feedback(QObject *parent = nullptr);
     void setOverlay(OverlayKind kind, const QString &text);
+    void engage();
 
+    bool m_engaged = false;
     OverlayKind m_overlay = None;
     QString m_overlayText;
     int m_serial = 0;

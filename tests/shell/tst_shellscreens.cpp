@@ -49,6 +49,8 @@ private Q_SLOTS:
         QVERIFY(m_screens->load());
         QVERIFY(m_screens->find("splashScreen"));
         QCOMPARE(m_screens->window()->title(), QString("Tallyra"));
+        // Nothing has been asked to show yet: the start made no overlay host.
+        QVERIFY(!m_screens->findObject("feedbackHost"));
     }
 
     void init()
@@ -56,6 +58,18 @@ private Q_SLOTS:
         QFETCH_GLOBAL(bool, dark);
         if ((ThemeModel::instance()->themeName() == "dark") != dark)
             ThemeModel::instance()->toggleTheme();
+    }
+
+    // The first overlay makes its host on the spot, and still fades in and out.
+    void overlayFadesIn()
+    {
+        Feedback::instance()->showLoading();
+        auto *overlay = qobject_cast<QQuickItem *>(m_screens->findObject("loadingOverlay"));
+        QVERIFY(overlay);
+        QVERIFY(overlay->opacity() < 1.0);
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        Feedback::instance()->dismissLoading();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 10000);
     }
 
     void alertWithoutImage()
