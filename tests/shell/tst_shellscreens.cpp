@@ -222,6 +222,8 @@ private Q_SLOTS:
         QTRY_VERIFY(m_screens->find("loadingOverlay"));
         QVERIFY(!m_screens->find("overlayIndicator"));
         QCOMPARE(m_screens->find("overlayText")->property("text").toString(), QString("底稿信息已更改，请重新刷新项目列表"));
+        // Fully shown before it starts to go.
+        QTRY_COMPARE(m_screens->find("loadingOverlay")->opacity(), 1.0);
         m_screens->screenshot("shell-toast");
         // Goes by itself after 2 s.
         QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 15000);
