@@ -25,20 +25,17 @@ Item {
                 titleText: title, contentText: content, image: image })
             if (!dialog)
                 return
-            dialog.closed.connect(() => { if (dialog) dialog.destroy() })
+            // Bound now: a dialog closed because the window is going has no methods left to
+            // look up, and then destroy() does nothing.
+            dialog.closed.connect(dialog.destroy)
             dialog.open()
         }
         function onConfirmRequested(id, text) {
             const dialog = host.createDialog("ConfirmDialog.qml", { contentText: text })
             if (!dialog)
                 return
-            dialog.closed.connect(() => {
-                // The window may be tearing down with the dialog still open.
-                if (!dialog)
-                    return
-                Feedback.confirmClosed(id, dialog.confirmed)
-                dialog.destroy()
-            })
+            dialog.closed.connect(() => Feedback.confirmClosed(id, dialog.confirmed === true))
+            dialog.closed.connect(dialog.destroy)
             dialog.open()
         }
     }

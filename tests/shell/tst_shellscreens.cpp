@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 // The overlay and the dialogs as the real window draws them.
@@ -227,6 +228,22 @@ private Q_SLOTS:
         m_screens->screenshot("shell-toast");
         // Goes by itself after 2 s.
         QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 15000);
+    }
+
+    // Quitting with an alert and a confirmation open: the confirmation counts as declined and
+    // the dialogs go without script errors. A fresh window serves the next rows.
+    void windowClosedWithDialogsOpen()
+    {
+        bool confirmed = false;
+        Feedback::instance()->showAlert("提示", "请输入完整信息");
+        Feedback::instance()->showConfirm("您是否要退出Tallyra应用？", [&] { confirmed = true; });
+        QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
+        QVERIFY(m_screens->isOpen("alertDialog"));
+        QTest::failOnWarning(QRegularExpression("Error"));
+        delete m_screens;
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QVERIFY(!confirmed);
     }
 };
 
