@@ -201,15 +201,18 @@ private:
     // The evidence screens, from the drawer's "移动取证" to a working paper and back.
     void evidenceCollection()
     {
+        // A returning user: the address is stored. The screen fills its fields from the store
+        // once read, replacing anything typed before, and then puts the keyboard on the first
+        // empty field; a user types once the address is there.
+        store(Preferences::kHost, m_services.platformAddress());
         QVERIFY(tabTo("drawerButton"));
         m_screens->pressKey(Qt::Key_Return);
         QVERIFY(focusOn("drawerGreeting"));
         QVERIFY(tabTo("drawerForensics"));
         m_screens->pressKey(Qt::Key_Return);
         QVERIFY(showing("forensicsConfig"));
-        QVERIFY(focusOn("hostField"));
-        m_screens->typeText(m_services.platformAddress());
-        m_screens->pressKey(Qt::Key_Tab);
+        QTRY_COMPARE(m_screens->propertyOf("hostField", "text").toString(), m_services.platformAddress());
+        QVERIFY(focusOn("userField"));
         m_screens->typeText(FakeServices::kPlatformUser);
         m_screens->pressKey(Qt::Key_Tab);
         QVERIFY(focusOn("passwordField"));
