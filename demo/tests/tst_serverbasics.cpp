@@ -156,6 +156,10 @@ void ServerBasicsTest::refusesABrokenStateFile()
     QVERIFY2(broken.errorString().contains(QStringLiteral("accounts.json")), qPrintable(broken.errorString()));
 }
 
+// A start seeds its data folder and hashes the demo accounts first: under the sanitizers on a
+// busy machine that has taken over ten seconds.
+constexpr int kProcessLimitMs = 60000;
+
 void ServerBasicsTest::commandLinePrintsTheBaseAddress()
 {
     QTemporaryDir dir;
@@ -163,7 +167,7 @@ void ServerBasicsTest::commandLinePrintsTheBaseAddress()
     process.start(QStringLiteral(TALLYRA_DEMO_EXECUTABLE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dir.filePath(QStringLiteral("d"))});
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), kProcessLimitMs);
     const QString base = QString::fromUtf8(process.readLine()).trimmed();
     QVERIFY2(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$")).match(base).hasMatch(),
              qPrintable(base));
@@ -177,12 +181,12 @@ void ServerBasicsTest::commandLinePrintsTheBaseAddress()
     second.start(QStringLiteral(TALLYRA_DEMO_EXECUTABLE),
                  {QStringLiteral("--port"), QString::number(QUrl(base).port()), QStringLiteral("--data"),
                   dir.filePath(QStringLiteral("d2"))});
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(kProcessLimitMs));
     QCOMPARE(second.exitCode(), 1);
     QVERIFY(second.readAllStandardError().contains("cannot listen"));
 
     process.terminate();
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(kProcessLimitMs));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     // Nothing secret went to the output.
@@ -207,7 +211,7 @@ void ServerBasicsTest::commandLineRefusesBadArguments()
     QFETCH(QStringList, arguments);
     QProcess process;
     process.start(QStringLiteral(TALLYRA_DEMO_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(kProcessLimitMs));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("usage"));
 }
