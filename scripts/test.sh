@@ -21,7 +21,12 @@ if [ "$sanitize" = ON ]; then
   build_dir=${TALLYRA_BUILD_DIR:-build-sanitize}
   # Reports end the program that made them; leaks inside the system's libraries are
   # suppressed in the commented list, which needs full stacks (slower, but exact).
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0}
+  # intercept_tls_get_addr=0: this runtime (GCC 12) takes a dynamic TLS block that happens to
+  # start 16 bytes into a page for an old glibc layout and reads a bogus range from before it,
+  # so the leak check at exit now and then dies in its own tracer ("Tracer caught signal 11")
+  # after every test passed. The blocks themselves are allocations of ld.so, which the leak
+  # check still scans as reachable.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0:intercept_tls_get_addr=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   # Instrumented code runs several times slower: benchmarks make one run of each figure, and
