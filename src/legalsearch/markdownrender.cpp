@@ -12,7 +12,12 @@ namespace {
 decltype(&md_html) loadedMdHtml()
 {
     static const auto function = [] {
+#if defined(Q_OS_WIN)
+        // MinGW's build names the DLL with the "lib" prefix, which QLibrary adds only on Unix.
+        QLibrary library(QStringLiteral("libmd4c-html"));
+#else
         QLibrary library(QStringLiteral("md4c-html"), 0);
+#endif
         const auto resolved = reinterpret_cast<decltype(&md_html)>(library.resolve("md_html"));
         if (!resolved)
             qWarning("The Markdown renderer could not be loaded: %s", qPrintable(library.errorString()));

@@ -24,6 +24,19 @@ QCoro::Task<> run(QKeychain::Job *job)
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
+// The name of a key's entry in the store. Windows' Credential Manager keeps one flat list of
+// names per user and QtKeychain hands it the key alone, so there the service is put in front
+// ("Tallyra/password" rather than "password", which any program might use).
+QString entryName(const QString &service, const QString &key)
+{
+#if defined(Q_OS_WIN)
+    return service + u'/' + key;
+#else
+    Q_UNUSED(service);
+    return key;
+#endif
+}
+
 SecretStore::Result outcome(const QKeychain::Job &job, std::optional<QString> value = std::nullopt)
 {
     switch (job.error()) {
@@ -52,7 +65,7 @@ QString SecretStore::unavailableMessage()
 QCoro::Task<SecretStore::Result> SecretStore::read(QString key)
 {
     JobPtr job(new QKeychain::ReadPasswordJob(m_service));
-    job->setKey(key);
+    job->setKey(entryName(m_service, key));
     co_await run(job.get());
     co_return outcome(*job, static_cast<QKeychain::ReadPasswordJob *>(job.get())->textData());
 }
@@ -61,7 +74,7 @@ QCoro::Task<SecretStore::Result> SecretStore::write(QString key, QString value)
 {
     auto *writeJob = new QKeychain::WritePasswordJob(m_service);
     JobPtr job(writeJob);
-    writeJob->setKey(key);
+    writeJob->setKey(entryName(m_service, key));
     writeJob->setTextData(value);
     co_await run(job.get());
     co_return outcome(*job);
@@ -70,7 +83,7 @@ QCoro::Task<SecretStore::Result> SecretStore::write(QString key, QString value)
 QCoro::Task<SecretStore::Result> SecretStore::remove(QString key)
 {
     JobPtr job(new QKeychain::DeletePasswordJob(m_service));
-    job->setKey(key);
+    job->setKey(entryName(m_service, key));
     co_await run(job.get());
     co_return outcome(*job);
 }
