@@ -94,5 +94,8 @@ for size in 16 22 24 32 48 64 128 256 512; do
   rsvg-convert --width "$size" --height "$size" "$art/app.svg" --output "$icons/tallyra-$size.png"
 done
 rsvg-convert --format svg "$art/app.svg" --output "$icons/tallyra.svg"
+# The Windows program's icon (also the installer's), from the same renders.
+mkdir -p "$root/packaging/windows"
+convert "$icons"/tallyra-{16,24,32,48,64,128,256}.png "$root/packaging/windows/tallyra.ico"
 
 echo "Rendered into $root/src/*/assets and $icons"
