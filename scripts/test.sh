@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, builds everything and runs every test headless; with the Windows
+# toolchain built (scripts/windows/toolchain.sh), also the Windows tests under Wine and a first
+# run of the Windows installer (scripts/windows/test.sh).
 # The tests that touch the protected credential store get a real Secret Service:
 # gnome-keyring in a private D-Bus session, unlocked before any test runs.
 #
@@ -39,6 +41,9 @@ fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_SANITIZE="$sanitize"
 cmake --build "$build_dir" -j "$(nproc)"
 
+# The Windows toolchain lives in the user's own cache: find it before HOME points elsewhere.
+export TALLYRA_WIN64_PREFIX=${TALLYRA_WIN64_PREFIX:-$HOME/.cache/tallyra/win64}
+
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/tallyra-runtime.XXXXXX)}
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -46,4 +51,12 @@ chmod 700 "$XDG_RUNTIME_DIR"
 test_home=$(mktemp -d /tmp/tallyra-test-home.XXXXXX)
 export HOME=$test_home XDG_CONFIG_HOME=$test_home/.config XDG_DATA_HOME=$test_home/.local/share
 
-exec dbus-run-session -- bash scripts/run-tests-in-session.sh "$build_dir"
+dbus-run-session -- bash scripts/run-tests-in-session.sh "$build_dir"
+
+# The Windows build, its tests under Wine and the installer's first run, when the toolchain is
+# there (the script says in one line why it skips them otherwise).
+if [ "$sanitize" = ON ]; then
+  echo "Windows tests and smoke run skipped: the sanitizer run covers the Linux build only."
+else
+  bash scripts/windows/test.sh "$build_dir"
+fi
