@@ -19,7 +19,7 @@ fail() { echo "deploy: $*" >&2; exit 1; }
 # A file in a folder, whatever the case of its name (Windows names are case-insensitive).
 find_in() {
     local dir=$1 name=$2
-    find "$dir" -maxdepth 1 -type f -iname "$name" -print -quit 2>/dev/null
+    find -H "$dir" -maxdepth 1 -type f -iname "$name" -print -quit 2>/dev/null
 }
 
 copy_library() {
@@ -43,29 +43,68 @@ system_library() {
     [ -f "/usr/$triplet/lib/lib$base.a" ]
 }
 
-# QML modules: the screens' imports, with what those modules import in turn.
+# QML modules: those the screens import, and what those import in turn, by their qmldir files
+# ("import", "depends", "default import") and their QML files. qmlimportscanner gives where each module is; it
+# also lists the styles QtQuick.Controls imports as optional, which only the style in use (the
+# program sets Material) needs, so the walk leaves them out. QtQuick.Dialogs draws its own
+# dialogs from QtQuick.Dialogs.quickimpl where the system has none, which no qmldir names.
 qml_modules() {
-    /usr/lib/qt6/libexec/qmlimportscanner -rootPath "$repo/src" -importPath "$prefix/qml" |
-        python3 -c '
-import json, sys
-for entry in json.load(sys.stdin):
-    if entry.get("type") != "module" or entry.get("name", "").startswith("Tallyra."):
-        continue  # the Tallyra modules are static, linked into the program
-    print(entry["name"] + "\t" + entry.get("path", ""))
-' | sort -u
+    local scanned
+    scanned=$(mktemp)
+    trap 'rm -f "$scanned"' RETURN
+    /usr/lib/qt6/libexec/qmlimportscanner -rootPath "$repo/src" -importPath "$prefix/qml" > "$scanned"
+    python3 - "$repo/src" "$prefix/qml" "$scanned" <<'PY'
+import json, os, re, sys
+src, qml, scanned = sys.argv[1:4]
+paths = {e["name"]: e.get("path", "") for e in json.load(open(scanned)) if e.get("type") == "module"}
+extra = {"QtQuick.Dialogs": ["QtQuick.Dialogs.quickimpl"]}
+def imports(qml_file):
+    names = []
+    for line in open(qml_file, encoding="utf-8"):
+        match = re.match(r"\s*import\s+([A-Za-z][\w.]*)", line)
+        # The Tallyra modules are linked into the program.
+        if match and not match.group(1).startswith("Tallyra."):
+            names.append(match.group(1))
+    return names
+todo = []
+for root, _, files in os.walk(src):
+    todo += [name for f in files if f.endswith(".qml") for name in imports(os.path.join(root, f))]
+found = {}
+while todo:
+    module = todo.pop()
+    if module in found:
+        continue
+    path = paths.get(module) or os.path.join(qml, *module.split("."))
+    qmldir = os.path.join(path, "qmldir")
+    if not os.path.isfile(qmldir):
+        sys.exit(f"deploy: QML module {module} is imported but not in {qml}")
+    found[module] = path
+    todo += extra.get(module, [])
+    for name in os.listdir(path):
+        if name.endswith(".qml"):
+            todo += imports(os.path.join(path, name))
+    for words in (line.split() for line in open(qmldir, encoding="utf-8")):
+        if len(words) >= 2 and words[0] in ("import", "depends"):
+            todo.append(words[1])
+        elif len(words) >= 3 and words[:2] == ["default", "import"]:
+            todo.append(words[2])
+for module, path in sorted(found.items()):
+    print(f"{module}\t{os.path.realpath(path)}")
+PY
 }
 
+module_list=$(qml_modules)
 mkdir -p "$appdir/qml" "$appdir/plugins"
 modules=0
 while IFS=$'\t' read -r name path; do
-    [ -n "$path" ] || fail "QML module $name is imported but not in $prefix/qml"
-    relative=${path#"$prefix/qml/"}
+    relative=${path#"$(realpath "$prefix/qml")/"}
+    [ "$relative" != "$path" ] || fail "QML module $name lies outside $prefix/qml: $path"
     mkdir -p "$appdir/qml/$relative"
     # The module's own files; a nested module comes as its own entry when it is needed.
     find "$path" -maxdepth 1 -type f ! -name '*.debug' -exec cp {} "$appdir/qml/$relative/" \;
     modules=$((modules + 1))
-done < <(qml_modules)
-[ "$modules" -gt 0 ] || fail "qmlimportscanner found no QML module"
+done <<< "$module_list"
+[ "$modules" -gt 0 ] || fail "no QML module found for the screens' imports"
 
 # Plugins Qt loads by name: the window system, TLS over Schannel, and the image formats the
 # client shows beyond PNG (JPEG evidence and pictures, ICO dialog icons).
