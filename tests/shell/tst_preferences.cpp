@@ -218,6 +218,10 @@ private Q_SLOTS:
     }
     void plainStoreIsUserOnly()
     {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows has no permission bits: the file is private through the access list of "
+              "the user's profile folder");
+#endif
         QFETCH(bool, existing);
         if (existing) {
             QSettings(m_ini, QSettings::IniFormat).setValue(Preferences::kHost, "http://kept");
@@ -245,6 +249,10 @@ private Q_SLOTS:
 
     void unavailableProtectedStore()
     {
+#if defined(Q_OS_WIN)
+        QSKIP("the Credential Manager cannot be taken away from one process the way its D-Bus "
+              "session can be on Linux");
+#endif
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallyra-bus");
         QCOMPARE(probe("unavailable", {}, env), 0);
