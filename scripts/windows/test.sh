@@ -3,7 +3,9 @@
 # toolchain in TALLYRA_WIN64_PREFIX, runs the tests under Wine through ctest, makes the setup
 # program and runs it once as a Windows user would (smoke.sh). Without a complete toolchain (its
 # .complete stamp; a half-built prefix counts as none) it prints one line saying so and succeeds.
-#   bash scripts/windows/test.sh LINUX_BUILD_DIR     (the demo services come from that build)
+#   bash scripts/windows/test.sh LINUX_BUILD_DIR
+# (the demo services, and the Linux client whose start-up time is shown beside the Windows one,
+# come from that build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_build=$1
@@ -13,6 +15,22 @@ if [ ! -f "$TALLYRA_WIN64_PREFIX/.complete" ]; then
     exit 0
 fi
 build=${TALLYRA_WIN64_BUILD_DIR:-build-win64}
+
+# What the tests and the smoke run use beside the toolchain (command, Debian package).
+missing=()
+while read -r command package; do
+    command -v "$command" > /dev/null || missing+=("$package")
+done <<'LIST'
+wine wine64
+makensis nsis
+xvfb-run xvfb
+xdotool xdotool
+import imagemagick
+zip zip
+LIST
+if [ ${#missing[@]} -gt 0 ]; then
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
 
 bash scripts/windows/configure.sh "$build"
 cmake --build "$build" -j "$(nproc)"
@@ -29,4 +47,4 @@ rm -rf "$scratch"
 bash scripts/package-windows.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 bash scripts/windows/smoke.sh "$build/Tallyra-$version-win64-setup.exe" \
-    "$linux_build/demo/tallyra-demo-services"
+    "$linux_build/demo/tallyra-demo-services" "$linux_build/src/app/tallyra"

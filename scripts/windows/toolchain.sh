@@ -40,7 +40,7 @@ install_debs() {
     local wanted=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
                   binutils-mingw-w64-x86-64 nsis wine64 qt6-shadertools-dev qt6-base-dev
                   qt6-declarative-dev qt6-declarative-dev-tools qt6-base-dev-tools dpkg-dev cmake
-                  ninja-build xz-utils zip xvfb xauth imagemagick)
+                  ninja-build xz-utils zip xvfb xauth imagemagick xdotool)
     local missing=() pkg
     for pkg in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
