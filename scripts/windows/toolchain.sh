@@ -23,6 +23,13 @@ work=$(cd "$work" && pwd)
 
 log() { printf '[toolchain %(%H:%M:%S)T] %s\n' -1 "$*"; }
 
+# One build at a time in a work folder: a second run waits for the first.
+exec 8> "$work/.lock"
+if ! flock -n 8; then
+    log "another toolchain build is running in $work; waiting for it"
+    flock 8
+fi
+
 find_sources() {
     local dir
     for dir in "${TALLYRA_WIN64_SOURCES:-}" "$repo/../shared/toolchains/win64/sources" \
