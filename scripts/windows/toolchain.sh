@@ -23,12 +23,21 @@ work=$(cd "$work" && pwd)
 
 log() { printf '[toolchain %(%H:%M:%S)T] %s\n' -1 "$*"; }
 
-# One build at a time in a work folder: a second run waits for the first.
+# One build at a time in a work folder: a second run waits for the first (its process id is in
+# .pid, for a build started before the lock was taken here).
 exec 8> "$work/.lock"
 if ! flock -n 8; then
     log "another toolchain build is running in $work; waiting for it"
     flock 8
 fi
+if [ -f "$work/.pid" ]; then
+    other=$(cat "$work/.pid")
+    if [ "$other" != $$ ] && grep -qs 'toolchain.sh' "/proc/$other/cmdline"; then
+        log "another toolchain build (process $other) is running in $work; waiting for it"
+        while [ -d "/proc/$other" ]; do sleep 30; done
+    fi
+fi
+echo $$ > "$work/.pid"
 
 find_sources() {
     local dir
