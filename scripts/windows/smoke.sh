@@ -84,7 +84,8 @@ click() {
     read -r x y <<< "${at[$1]}"
     xdotool mousemove --window "$window" "$x" "$y" click 1
 }
-press() { xdotool key --window "$window" "$@"; }
+# Keys go through XTest to the focused window: Wine, like many programs, ignores sent events.
+press() { xdotool key "$@"; }
 
 # Drives one running client through the steps; SETTINGS is its settings file, PREFIX names
 # its screenshots. Prints the seconds from start to the login screen.
@@ -97,10 +98,10 @@ drive() {
     settle "$splash" 30 || true
     local ready=$SECONDS
     shot "$prefix-login-light"
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    xdotool type --window "$window" --delay 80 demo
+    xdotool windowfocus --sync "$window"
+    xdotool type --delay 80 demo
     press Tab
-    xdotool type --window "$window" --delay 80 demo123
+    xdotool type --delay 80 demo123
     press Return
     wait_for 60 grep -q '^token=' "$settings" 2>/dev/null || fail "$prefix: signing in stored no token"
     settle "$last_picture" 60 || fail "$prefix: the home screen did not settle"
