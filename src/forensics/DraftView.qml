@@ -149,7 +149,7 @@ Page {
     FileDropArea {
         anchors.fill: parent
         nameFilters: imageList.nameFilters
-        refusal: "只能添加图片文件"
+        refusal: imageList.refusal
         hint: "松开鼠标以添加图片"
         onFilesDropped: (files) => imageList.addFiles(files)
     }

@@ -39,6 +39,8 @@ Item {
             grid.addImage(files[i])
     }
     readonly property alias nameFilters: fileDialog.nameFilters
+    // What is said when a file offered is not a picture.
+    readonly property alias refusal: grid.refusal
 
     ImageViewer { id: viewer }
 
@@ -104,6 +106,7 @@ Item {
                         width: 100
                         height: 100
                         ImageStringThumb {
+                            id: evidenceThumb
                             objectName: "evidenceImage"
                             visible: tile.kind === ImageGridModel.EvidenceTile
                             anchors.fill: parent
@@ -111,12 +114,21 @@ Item {
                             Accessible.name: tile.name
                         }
                         ImageThumbnail {
+                            id: newThumb
                             objectName: "newImage"
                             visible: tile.kind === ImageGridModel.NewImageTile
                             anchors.fill: parent
                             path: visible ? tile.path : ""
                             Accessible.role: Accessible.Graphic
                             Accessible.name: tile.name
+                        }
+                        PlaceholderReason {
+                            objectName: "placeholderReason"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            text: tile.kind === ImageGridModel.EvidenceTile ? evidenceThumb.placeholderReason
+                                : tile.kind === ImageGridModel.NewImageTile ? newThumb.placeholderReason : ""
                         }
                         AbstractButton {
                             id: viewButton

@@ -93,7 +93,8 @@ Popup {
             }
             Label {
                 objectName: "imageZoomText"
-                text: Math.round(zoom.factor * 100) + "%"
+                // Of the picture's own pixels, whatever size it was decoded at.
+                text: picture.scalePercent + "%"
                 color: "white"
                 font.pixelSize: 16
                 Accessible.role: Accessible.StaticText
@@ -162,6 +163,12 @@ Popup {
                 y: Math.max(0, (view.height - height) / 2)
                 Accessible.role: Accessible.Graphic
                 Accessible.name: viewer.name
+            }
+            PlaceholderReason {
+                objectName: "fullSizeReason"
+                x: Math.max(0, (view.width - width) / 2)
+                y: picture.y + picture.height + 8
+                text: picture.placeholderReason
             }
         }
         // The wheel zooms; the picture is dragged to move it.

@@ -25,6 +25,8 @@ Page {
         anchors.bottomMargin: 4
         visible: DraftDataModel.projects.count === 0
         image: Qt.resolvedUrl("assets/auditcase.png")
+        // "加载中..." until the first fetch (a second after opening) has ended.
+        loadState: DraftDataModel.projectsLoadState
     }
 
     ListView {

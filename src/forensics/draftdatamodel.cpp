@@ -60,6 +60,8 @@ QCoro::Task<> DraftDataModel::getProjectList(QString host, QString user, QString
 {
     Feedback *feedback = Feedback::instance();
     feedback->showLoading(Feedback::kDefaultStatus);
+    ++m_fetchesInFlight;
+    setProjectsLoadState(LoadState::Loading);
     const QPointer<DraftDataModel> self(this);
     HttpReply reply = co_await m_dio->get(
         accountUrl(host, QStringLiteral("/getlist"), user, password), DioUtil::BodyDecoding::ByCaller);
@@ -75,9 +77,25 @@ QCoro::Task<> DraftDataModel::getProjectList(QString host, QString user, QString
     if (replaces)
         m_projects->replace(std::move(reading.projects));
     feedback->dismissLoading();
+    if (!self)
+        co_return;
+    // Fetches end in the order their replies arrived: the last one to end says how it went.
+    if (--m_fetchesInFlight == 0) {
+        setProjectsLoadState(!reading.accepted         ? LoadState::Failed
+                             : m_projects->isEmpty() ? LoadState::Empty
+                                                     : LoadState::Complete);
+    }
     // A list cut at a bad project is kept but not announced.
     if (replaces && reading.complete)
         Q_EMIT projectsChanged();
+}
+
+void DraftDataModel::setProjectsLoadState(LoadState::State state)
+{
+    if (state == m_projectsLoadState)
+        return;
+    m_projectsLoadState = state;
+    Q_EMIT projectsLoadStateChanged();
 }
 
 void DraftDataModel::setCurrentDraftItem(const DraftItem &item)

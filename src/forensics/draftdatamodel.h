@@ -4,6 +4,7 @@
 #include "projectlistmodel.h"
 
 #include <arrivalorder.h>
+#include <loadstate.h>
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -35,6 +36,9 @@ class DraftDataModel : public QObject
     Q_PROPERTY(ProjectListModel *projects READ projects NOTIFY projectsChanged)
     Q_PROPERTY(DraftItem currentDraftItem READ currentDraftItem NOTIFY currentDraftItemChanged)
     Q_PROPERTY(bool hasCurrentDraftItem READ hasCurrentDraftItem NOTIFY currentDraftItemChanged)
+    // Where the fetching of the projects stands: Loading while a fetch is in flight, then as
+    // the fetch that arrived last ended (Complete with projects, Empty without, Failed).
+    Q_PROPERTY(LoadState::State projectsLoadState READ projectsLoadState NOTIFY projectsLoadStateChanged)
 public:
     // dio: the HTTP client to use. (Not default-constructible: QML would make its own instance
     // instead of asking create() for the shared one.)
@@ -46,6 +50,7 @@ public:
     ProjectListModel *projects() const { return m_projects; }
     DraftItem currentDraftItem() const { return m_currentDraftItem; }
     bool hasCurrentDraftItem() const { return m_hasCurrentDraftItem; }
+    LoadState::State projectsLoadState() const { return m_projectsLoadState; }
 
     // Fetches all projects of the account and replaces the list. Never fails: a failed
     // request or a reply of the wrong shape leaves the list as it was and announces nothing.
@@ -62,8 +67,11 @@ public:
 Q_SIGNALS:
     void projectsChanged();
     void currentDraftItemChanged();
+    void projectsLoadStateChanged();
 
 private:
+    void setProjectsLoadState(LoadState::State state);
+
     static std::optional<ProjectInfo> buildProjectInfo(const QJsonValue &entry);
 
     DioUtil *m_dio;
@@ -71,4 +79,6 @@ private:
     ProjectListModel *m_projects;
     DraftItem m_currentDraftItem;
     bool m_hasCurrentDraftItem = false;
+    LoadState::State m_projectsLoadState = LoadState::Idle;
+    int m_fetchesInFlight = 0;
 };

@@ -2,10 +2,13 @@
 
 #include "draftdatamodel.h"
 #include "draftservice.h"
+#include "imagegridmodel.h"
+#include "imagethumbnail.h"
 
 #include <feedback.h>
 #include <preferences.h>
 
+#include <QFileInfo>
 #include <QPointer>
 
 DraftViewState::DraftViewState(QObject *parent)
@@ -69,6 +72,14 @@ void DraftViewState::setBusy(bool busy)
 
 QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statement, QList<NewImageItem> items)
 {
+    // A picked file replaced by something else since is not sent as evidence. (One that has
+    // gone away fails the submission, without a word, as it always has.)
+    for (const NewImageItem &item : std::as_const(items)) {
+        if (QFileInfo::exists(item.path) && !isSupportedPicture(item.path)) {
+            Feedback::instance()->showToast(ImageGridModel::kRefusal);
+            co_return false;
+        }
+    }
     Preferences *preferences = Preferences::instance();
     const StoredValue<QString> host = co_await preferences->getStringValue(Preferences::kHost);
     const StoredValue<QString> user = co_await preferences->getStringValue(Preferences::kDraftUser);

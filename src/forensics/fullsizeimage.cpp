@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGImageNode>
 
 FullSizeImage::FullSizeImage(QQuickItem *parent)
@@ -39,6 +40,21 @@ qreal FullSizeImage::fitScale(qreal viewWidth, qreal viewHeight) const
     return m_placeholderShown ? qMin<qreal>(1.0, scale) : scale;
 }
 
+int FullSizeImage::scalePercent() const
+{
+    if (m_pictureSize.isEmpty())
+        return 100;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    return qRound(width() * ratio / m_pictureSize.width() * 100);
+}
+
+void FullSizeImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        Q_EMIT scalePercentChanged();
+}
+
 void FullSizeImage::updatePolish()
 {
     delete m_pending; // its result, should it still come, is no longer wanted
@@ -51,11 +67,18 @@ void FullSizeImage::updatePolish()
         m_image = std::move(result.image);
         m_image.setDevicePixelRatio(1.0);
         m_placeholderShown = result.placeholder;
+        m_tooLarge = result.tooLarge;
+        m_pictureSize = result.placeholder ? m_image.size() : result.natural;
         m_imageChanged = true;
         Q_EMIT decoded();
+        Q_EMIT scalePercentChanged();
         update();
     });
-    watcher->setFuture(ImageThumbnail::decode(m_img, m_path, kBox, 1.0));
+    // No more pixels than the screen has: a phone photo of 24 megapixels decodes at a fraction.
+    QSize box = kBox;
+    if (QQuickWindow *shown = window(); shown && shown->screen())
+        box = (QSizeF(shown->screen()->size()) * shown->effectiveDevicePixelRatio()).toSize().boundedTo(kBox);
+    watcher->setFuture(ImageThumbnail::decode(m_img, m_path, box, 1.0));
 }
 
 QSGNode *FullSizeImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

@@ -1,5 +1,9 @@
 #include "imagegridmodel.h"
 
+#include "imagethumbnail.h"
+
+#include <feedback.h>
+
 #include <QFileInfo>
 
 int ImageGridModel::rowCount(const QModelIndex &parent) const
@@ -64,10 +68,15 @@ void ImageGridModel::setEvidences(const QList<DraftEvidence> &evidences)
     Q_EMIT evidencesChanged();
 }
 
-void ImageGridModel::addImage(const QUrl &file)
+bool ImageGridModel::addImage(const QUrl &file)
 {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (!isSupportedPicture(path)) {
+        Feedback::instance()->showToast(kRefusal);
+        return false;
+    }
     addImage(NewImageItem{QFileInfo(path).fileName(), path});
+    return true;
 }
 
 void ImageGridModel::addImage(const NewImageItem &item)

@@ -15,7 +15,11 @@ class ImageGridModel : public QAbstractListModel
     Q_PROPERTY(QList<DraftEvidence> evidences READ evidences WRITE setEvidences NOTIFY evidencesChanged)
     Q_PROPERTY(QList<NewImageItem> newImages READ newImages NOTIFY newImagesChanged)
     Q_PROPERTY(int newImageCount READ newImageCount NOTIFY newImagesChanged)
+    // Said when a file offered as a new image is not a picture.
+    Q_PROPERTY(QString refusal READ refusal CONSTANT)
 public:
+    static inline const QString kRefusal = QStringLiteral("只能添加图片文件");
+
     enum Kind { EvidenceTile, NewImageTile, AddTile };
     Q_ENUM(Kind)
 
@@ -38,8 +42,11 @@ public:
     QList<NewImageItem> newImages() const { return m_newImages; }
     int newImageCount() const { return int(m_newImages.size()); }
 
-    // A file chosen in the file dialog.
-    Q_INVOKABLE void addImage(const QUrl &file);
+    QString refusal() const { return kRefusal; }
+
+    // A file chosen in the file dialog or dropped: added when its bytes are a picture of a
+    // type taken as evidence, whatever its name says; otherwise refused with a toast.
+    Q_INVOKABLE bool addImage(const QUrl &file);
     void addImage(const NewImageItem &item);
     Q_INVOKABLE void removeImage(int newIndex);
 

@@ -7,6 +7,7 @@
 #include <QPromise>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QtMath>
 
 #include <memory>
 
@@ -14,41 +15,53 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral(":/qt/qml/Tallyra/Forensics/assets/notimg.png");
 
-// The most a decode of a picture of this size holds: JPEG decodes straight to an eighth of
-// each side when asked for a smaller picture; other formats hold the whole picture (PNG's
-// scaled reading, for one, expands it to four bytes a pixel first).
-qint64 decodeBytes(const QByteArray &format, const QSize &natural)
+qint64 pixelBytes(const QSize &size)
 {
-    qint64 width = natural.width();
-    qint64 height = natural.height();
-    if (format == "jpeg" || format == "jpg") {
-        width = (width + 7) / 8;
-        height = (height + 7) / 8;
-    }
-    return width * height * 4;
+    return qint64(size.width()) * size.height() * 4;
+}
+
+bool isJpeg(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg";
+}
+
+// Qt's JPEG reader decodes at M/8 of each side, M the smallest of 1 to 8 that still gives the
+// size asked for, and scales from there to that size.
+int jpegEighths(const QSize &natural, const QSize &asked)
+{
+    const double shrink = qMin(double(natural.width()) / asked.width(), double(natural.height()) / asked.height());
+    return qBound(1, qCeil(8 / shrink), 8);
+}
+
+QSize jpegDecodeSize(const QSize &natural, int eighths)
+{
+    return QSize(int((qint64(natural.width()) * eighths + 7) / 8), int((qint64(natural.height()) * eighths + 7) / 8));
 }
 
 // Runs on a pool thread: touches nothing but its arguments.
 ImageThumbnail::Decoded decodeThumbnail(const QString &img, const QString &path, const QSize &box, qreal ratio)
 {
-    QImage image;
+    PictureRead read;
     if (!path.isEmpty()) {
         QImageReader reader(path);
-        image = readScaledImage(reader, box);
+        read = readPicture(reader, box);
     } else if (std::optional<QByteArray> bytes = decodeImageText(img)) {
         QBuffer buffer(&*bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        image = readScaledImage(reader, box);
+        read = readPicture(reader, box);
     }
     ImageThumbnail::Decoded out;
-    out.placeholder = image.isNull();
+    out.placeholder = read.image.isNull();
+    out.tooLarge = read.tooLarge;
+    out.natural = read.natural;
     if (out.placeholder) {
         QImageReader reader(kPlaceholder);
-        image = readScaledImage(reader, box);
+        read = readPicture(reader, box);
+        out.natural = read.natural;
     }
-    image.setDevicePixelRatio(ratio);
-    out.image = std::move(image);
+    read.image.setDevicePixelRatio(ratio);
+    out.image = std::move(read.image);
     return out;
 }
 
@@ -85,20 +98,59 @@ std::optional<QByteArray> decodeImageText(const QString &img)
     return result.decoded;
 }
 
-QImage readScaledImage(QImageReader &reader, const QSize &box)
+QSize boundedDecodeSize(const QByteArray &format, const QSize &natural, const QSize &box)
+{
+    if (natural.isEmpty() || box.isEmpty())
+        return {};
+    const bool larger = natural.width() > box.width() || natural.height() > box.height();
+    const QSize fit = larger ? natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : natural;
+    if (!isJpeg(format))
+        return pixelBytes(natural) <= kMaxThumbnailDecodeBytes ? fit : QSize();
+    // The fit, or failing that the largest smaller decode that stays within the bound. Each
+    // size asked for is checked as the reader will work it out, rounding included.
+    const int fitEighths = jpegEighths(natural, fit);
+    for (int eighths = fitEighths; eighths >= 1; --eighths) {
+        const QSize within(int(qint64(natural.width()) * eighths / 8), int(qint64(natural.height()) * eighths / 8));
+        const QSize asked
+            = eighths == fitEighths ? fit : natural.scaled(within, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        if (pixelBytes(jpegDecodeSize(natural, jpegEighths(natural, asked))) <= kMaxThumbnailDecodeBytes)
+            return asked;
+    }
+    return {};
+}
+
+PictureRead readPicture(QImageReader &reader, const QSize &box)
 {
     reader.setAutoTransform(true);
+    PictureRead read;
     const QSize natural = reader.size();
-    if (!natural.isValid() || decodeBytes(reader.format(), natural) > kMaxThumbnailDecodeBytes)
-        return {};
-    const bool oversized = natural.width() > box.width() || natural.height() > box.height();
-    if (oversized)
-        reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
+    if (!natural.isValid())
+        return read;
+    // Turned upright, as it is shown.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    read.natural = turned ? natural.transposed() : natural;
+    const QSize asked = boundedDecodeSize(reader.format(), natural, turned ? box.transposed() : box);
+    if (asked.isEmpty()) {
+        read.tooLarge = !box.isEmpty();
+        return read;
+    }
+    if (asked != natural)
+        reader.setScaledSize(asked);
     QImage image = reader.read();
     // Readers that ignore the requested size, or report none beforehand.
     if (image.width() > box.width() || image.height() > box.height())
         image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    read.image = std::move(image);
+    return read;
+}
+
+bool isSupportedPicture(const QString &path)
+{
+    static const QByteArrayList kTaken {"bmp", "gif", "jpeg", "png"};
+    QImageReader reader(path);
+    // A file's name says nothing about what it holds.
+    reader.setDecideFormatFromContent(true);
+    return kTaken.contains(reader.format()) && reader.size().isValid();
 }
 
 ImageThumbnail::ImageThumbnail(QQuickItem *parent)
@@ -168,6 +220,7 @@ void ImageThumbnail::updatePolish()
 void ImageThumbnail::show(Decoded result)
 {
     m_placeholderShown = result.placeholder;
+    m_tooLarge = result.tooLarge;
     m_image = std::move(result.image);
     Q_EMIT decoded();
     update();

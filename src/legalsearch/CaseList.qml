@@ -7,6 +7,7 @@ DocumentList {
     documents: DataModel.cases
     total: DataModel.caseTotal
     status: DataModel.caseStatus
+    loadState: DataModel.caseLoadState
     libraryName: "审计案例"
     emptyImage: Qt.resolvedUrl("assets/auditcase.png")
     onLoadRequested: (text) => DataModel.getCases(text)

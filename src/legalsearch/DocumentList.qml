@@ -14,6 +14,8 @@ Page {
     // The server's count, which may exceed 32 bits.
     property double total: 0
     property string status
+    // Where the library's loading stands (LoadState).
+    property int loadState: LoadState.Idle
     property url emptyImage
     // The library's name, as the home screen's tool calls it.
     property string libraryName
@@ -22,7 +24,9 @@ Page {
     // Asks for the first page for the text again (F5).
     signal reloadRequested(string text)
 
-    readonly property bool exhausted: status === "已经没有了"
+    // The indicator turns while a page loads or is to come at the end of the list, never
+    // after the last page, a search that found nothing or a failure.
+    readonly property bool spinning: loadState === LoadState.Loading || loadState === LoadState.Idle
 
     // Both Enter and the magnifier search with what the field holds now.
     function onSearchIconTapped(value) {
@@ -67,6 +71,7 @@ Page {
         anchors.fill: parent
         visible: list.count === 0
         image: screen.emptyImage
+        loadState: screen.loadState
     }
 
     ListView {
@@ -96,7 +101,7 @@ Page {
             objectName: "statusRow"
             width: ListView.view.width
             text: screen.status
-            spinning: !screen.exhausted
+            spinning: screen.spinning
         }
 
         ScrollBar.vertical: ScrollBar { objectName: "documentScrollBar" }

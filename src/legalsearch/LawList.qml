@@ -7,6 +7,7 @@ DocumentList {
     documents: DataModel.laws
     total: DataModel.lawTotal
     status: DataModel.lawStatus
+    loadState: DataModel.lawLoadState
     libraryName: "法律法规"
     emptyImage: Qt.resolvedUrl("assets/law.png")
     onLoadRequested: (text) => DataModel.getLaws(text)

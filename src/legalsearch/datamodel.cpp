@@ -59,7 +59,9 @@ QCoro::Task<> DataModel::load(DocLibrary which, QString text, bool fromStart)
     Library &lib = library(which);
     if (lib.loading)
         co_return; // dropped, whatever the text
-    if (fromStart || text != lib.searchText) {
+    // F5 after a failed page asks for that page again rather than discarding what came before.
+    const bool retry = lib.state == LoadState::Failed && text == lib.searchText;
+    if ((fromStart && !retry) || text != lib.searchText) {
         lib.total = 0;
         lib.page = 0;
         lib.documents->clear();
@@ -70,6 +72,7 @@ QCoro::Task<> DataModel::load(DocLibrary which, QString text, bool fromStart)
         co_return;
 
     lib.loading = true;
+    lib.state = LoadState::Loading;
     lib.status = kLoadingStatus;
     notify(which);
     Feedback::instance()->showLoading();
@@ -80,9 +83,13 @@ QCoro::Task<> DataModel::load(DocLibrary which, QString text, bool fromStart)
         co_return;
 
     if (!reply.ok()) {
-        // Everything stays as it was; the next call asks for the same page again.
+        // The documents, total and page stay as they were; the next call asks for the same
+        // page again. The status row says so rather than go on saying "加载中".
         lib.loading = false;
+        lib.state = LoadState::Failed;
+        lib.status = kFailedStatus;
         Feedback::instance()->dismissLoading();
+        notify(which);
         co_return;
     }
 
@@ -97,6 +104,13 @@ QCoro::Task<> DataModel::load(DocLibrary which, QString text, bool fromStart)
     if (lib.documents->count() > 0 && lib.documents->count() >= lib.total) {
         lib.status = kNoMoreStatus;
         lib.noMore = true;
+    }
+    // A search that found nothing stays open to the same search again (noMore is not set).
+    if (lib.documents->count() == 0) {
+        lib.state = LoadState::Empty;
+        lib.status = kEmptyStatus;
+    } else {
+        lib.state = lib.noMore ? LoadState::Complete : LoadState::Idle;
     }
     lib.loading = false;
     Feedback::instance()->dismissLoading();

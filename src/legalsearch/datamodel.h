@@ -3,6 +3,8 @@
 #include "doclistmodel.h"
 #include "lawapi.h"
 
+#include <loadstate.h>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -12,8 +14,9 @@ class QQmlEngine;
 class QJSEngine;
 
 // The state of the two document libraries (laws and audit cases): for each, the search text,
-// the documents loaded so far, the next page, the server's total and the status row's text.
-// getLaws/getCases extend a list page by page and restart it when the search text changes.
+// the documents loaded so far, the next page, the server's total, where its loading stands and
+// the status row's text. getLaws/getCases extend a list page by page and restart it when the
+// search text changes.
 // One instance lives for the whole process; nothing resets it.
 class DataModel : public QObject
 {
@@ -23,12 +26,16 @@ class DataModel : public QObject
     Q_PROPERTY(DocListModel *laws READ laws CONSTANT)
     Q_PROPERTY(qint64 lawTotal READ lawTotal NOTIFY lawStateChanged)
     Q_PROPERTY(QString lawStatus READ lawStatus NOTIFY lawStateChanged)
+    Q_PROPERTY(LoadState::State lawLoadState READ lawLoadState NOTIFY lawStateChanged)
     Q_PROPERTY(DocListModel *cases READ cases CONSTANT)
     Q_PROPERTY(qint64 caseTotal READ caseTotal NOTIFY caseStateChanged)
     Q_PROPERTY(QString caseStatus READ caseStatus NOTIFY caseStateChanged)
+    Q_PROPERTY(LoadState::State caseLoadState READ caseLoadState NOTIFY caseStateChanged)
 public:
     static inline const QString kLoadingStatus = QStringLiteral("加载中...  ");
     static inline const QString kNoMoreStatus = QStringLiteral("已经没有了");
+    static inline const QString kEmptyStatus = LoadState::kEmptyText;
+    static inline const QString kFailedStatus = LoadState::kFailedText;
     // Removed from every case's content: the service paints case bodies white, which hides
     // them in the dark theme.
     static inline const QString kWhiteBackground = QStringLiteral("background-color: rgb(255, 255, 255);");
@@ -46,6 +53,7 @@ public:
     QString lawStatus() const { return m_laws.status; }
     bool lawLoading() const { return m_laws.loading; }
     bool lawNoMore() const { return m_laws.noMore; }
+    LoadState::State lawLoadState() const { return m_laws.state; }
 
     DocListModel *cases() const { return m_cases.documents; }
     QString caseSearchText() const { return m_cases.searchText; }
@@ -54,13 +62,14 @@ public:
     QString caseStatus() const { return m_cases.status; }
     bool caseLoading() const { return m_cases.loading; }
     bool caseNoMore() const { return m_cases.noMore; }
+    LoadState::State caseLoadState() const { return m_cases.state; }
 
     // Loads the next page for text, or the first page of a new search when text differs from
     // the loaded one. Returns at once; dropped while the library is loading.
     Q_INVOKABLE void getLaws(const QString &text);
     Q_INVOKABLE void getCases(const QString &text);
-    // The first page for text again, replacing the loaded documents (F5); dropped while the
-    // library is loading.
+    // The first page for text again, replacing the loaded documents (F5); after a page of the
+    // same text failed, that page again. Dropped while the library is loading.
     Q_INVOKABLE void reloadLaws(const QString &text);
     Q_INVOKABLE void reloadCases(const QString &text);
 
@@ -77,6 +86,7 @@ private:
         QString status = kLoadingStatus;
         bool loading = false;
         bool noMore = false;
+        LoadState::State state = LoadState::Idle;
     };
 
     Library &library(DocLibrary which) { return which == DocLibrary::Laws ? m_laws : m_cases; }

@@ -9,6 +9,7 @@
 #include "testserver.h"
 
 #include <feedback.h>
+#include <loadstate.h>
 #include <navigator.h>
 #include <platform.h>
 #include <preferences.h>
@@ -21,12 +22,15 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
@@ -71,6 +75,7 @@ class TestForensicsScreens : public QObject
     int m_loginStatus = 200;
     int m_submitDelayMs = 0;
     int m_submitStatus = 200;
+    std::optional<ScriptedReply> m_getlistAnswer; // the platform's answer to "/getlist"; none = the projects
 
     int requestsTo(const QString &path) const { return m_server->requestsTo(path).size(); }
 
@@ -202,6 +207,60 @@ class TestForensicsScreens : public QObject
         return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); });
     }
 
+    QString textFile(const QString &name)
+    {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("会议记录：盘点现金，无异常。\n");
+        return file.fileName();
+    }
+
+    // The tile of the picked image of that name.
+    QQuickItem *newImageTile(const QString &name) const
+    {
+        const QList<NewImageItem> images = gridModel()->newImages();
+        for (int i = 0; i < images.size(); ++i) {
+            if (images[i].name == name)
+                return m_screens->find(QStringLiteral("imageTile%1").arg(gridModel()->rowCount() - 1 - images.size() + i));
+        }
+        return nullptr;
+    }
+
+    // Opens a picked image at full size from the keyboard; the viewer's picture once decoded.
+    QQuickItem *openFullSize(const QString &name)
+    {
+        QQuickItem *tile = nullptr;
+        if (!QTest::qWaitFor([&] { return (tile = newImageTile(name)) != nullptr; }))
+            return nullptr;
+        QQuickItem *button = tile->findChildren<QQuickItem *>("viewImageButton").value(0);
+        if (!button)
+            return nullptr;
+        button->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Return);
+        QQuickItem *picture = nullptr;
+        if (!QTest::qWaitFor([&] {
+                QObject *viewer = m_screens->findVisibleObject("imageViewer");
+                picture = m_screens->find("fullSizeImage");
+                return viewer && viewer->property("opened").toBool() && picture
+                    && !picture->property("sourceSize").toSizeF().isEmpty();
+            }, 20000))
+            return nullptr;
+        return picture;
+    }
+
+    void closeFullSize()
+    {
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screens->findVisibleObject("imageViewer"));
+    }
+
+    void removeNewImagesFrom(int count)
+    {
+        while (gridModel()->newImageCount() > count)
+            gridModel()->removeImage(gridModel()->newImageCount() - 1);
+    }
+
     void closeAlertIfAny()
     {
         if (m_screens->findVisibleObject("alertDialog")) {
@@ -237,7 +296,7 @@ private Q_SLOTS:
                 return reply;
             }
             if (request.path() == "/getlist")
-                return ScriptedReply::json(projects);
+                return m_getlistAnswer ? *m_getlistAnswer : ScriptedReply::json(projects);
             if (request.path() == "/putfiles" && m_submissionAnswer)
                 return *m_submissionAnswer;
             if (request.path() == "/putfiles") {
@@ -505,6 +564,70 @@ private Q_SLOTS:
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
+    // The project list's empty state says what the last fetch found: "加载中..." only while one
+    // is under way, "无数据" when the platform has no projects, "加载失败，按F5重试" when the
+    // fetch failed, and F5 tries again.
+    void projectListSaysHowItsFetchEnded_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("after");
+        ScriptedReply slow = ScriptedReply::json(R"({"data":[]})");
+        slow.delayMs = 1500;
+        QTest::newRow("no projects") << ScriptedReply::json(R"({"data":[]})") << QString() << QStringLiteral("无数据");
+        QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << QString() << QStringLiteral("加载失败，按F5重试");
+        QTest::newRow("dropped") << ScriptedReply::drop() << QString() << QStringLiteral("加载失败，按F5重试");
+        QTest::newRow("not a project list") << ScriptedReply::json(R"({"data":"x"})") << QString()
+                                            << QStringLiteral("加载失败，按F5重试");
+        QTest::newRow("under way") << slow << QStringLiteral("加载中...") << QStringLiteral("无数据");
+    }
+
+    void projectListSaysHowItsFetchEnded()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(QString, during);
+        QFETCH(QString, after);
+        QCOMPARE(currentName(), QString("projectList"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        // An empty list first, so that the empty state shows; then the answer of the row.
+        m_getlistAnswer = ScriptedReply::json(R"({"data":[]})");
+        int before = requestsTo("/getlist");
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_VERIFY(requestsTo("/getlist") > before);
+        QTRY_VERIFY(m_screens->find("projectsLoading"));
+        QTRY_COMPARE(m_screens->propertyOf("loadingLabelText", "text").toString(), QStringLiteral("无数据"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+
+        m_getlistAnswer = answer;
+        before = requestsTo("/getlist");
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_VERIFY(requestsTo("/getlist") > before);
+        if (!during.isEmpty()) {
+            QTRY_COMPARE(DraftDataModel::instance()->projectsLoadState(), LoadState::Loading);
+            QCOMPARE(m_screens->propertyOf("loadingLabelText", "text").toString(), during);
+            m_screens->screenshot("forensics-projects-loading");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(DraftDataModel::instance()->projectsLoadState() != LoadState::Loading, 40000);
+        QCOMPARE(m_screens->propertyOf("loadingLabelText", "text").toString(), after);
+        QVERIFY(m_screens->find("projectsLoading"));
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot(QStringLiteral("forensics-projects-")
+                                  + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+            toggleTheme();
+        }
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        m_getlistAnswer.reset();
+
+        // F5 fetches again; the platform's projects are back.
+        before = requestsTo("/getlist");
+        m_screens->pressKey(Qt::Key_F5);
+        QTRY_VERIFY(requestsTo("/getlist") > before);
+        QTRY_VERIFY(m_screens->find("projectRow2"));
+        QVERIFY(!m_screens->find("projectsLoading"));
+        QCOMPARE(DraftDataModel::instance()->projectsLoadState(), LoadState::Complete);
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
     void workingPaperView()
     {
         QVERIFY(m_screens->click("projectRow0"));
@@ -756,12 +879,197 @@ private Q_SLOTS:
             QGuiApplication::sendEvent(m_screens->window(), &wheel);
             QTRY_COMPARE(picture->width(), fitWidth * factor);
         }
-        QCOMPARE(m_screens->propertyOf("imageZoomText", "text").toString(), QString("100%"));
+        // Fitted, the scale is that of the picture's own pixels, not of the fit.
+        const QString percent = QString::number(qRound(fitWidth * m_screens->window()->effectiveDevicePixelRatio()
+                                                       / pixels.width() * 100)) + u'%';
+        QCOMPARE(m_screens->propertyOf("imageZoomText", "text").toString(), percent);
 
         m_screens->pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!m_screens->findVisibleObject("imageViewer"));
         QVERIFY(onScreen("draftView")); // Escape closed the viewer, not the screen
         QTRY_VERIFY(button->hasActiveFocus());
+    }
+
+    // The viewer's zoom reads the scale of the picture's own pixels on the screen: fitted to
+    // the window and after zoom steps, also for a photo decoded at a fraction of its size.
+    void zoomTextIsTheRealScale_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("window"); // the viewer's picture area is 48 pixels less high
+        QTest::addColumn<QString>("steps"); // Ctrl+ plus, minus or 0, in turn
+        QTest::addColumn<QString>("text");
+        // The window is at least 360 x 480.
+        QTest::newRow("8 x 6, fitted") << QSize(8, 6) << QSize(400, 648) << "" << "5000%";
+        QTest::newRow("8 x 6, two steps out") << QSize(8, 6) << QSize(400, 648) << "--" << "3200%";
+        QTest::newRow("8 x 6, one step in") << QSize(8, 6) << QSize(360, 480) << "+" << "5625%";
+        QTest::newRow("64 x 48, fitted") << QSize(64, 48) << QSize(800, 648) << "" << "1250%";
+        QTest::newRow("64 x 48, one step in") << QSize(64, 48) << QSize(800, 648) << "+" << "1563%";
+        QTest::newRow("320 x 240, in and fitted again") << QSize(320, 240) << QSize(800, 648) << "++0" << "250%";
+        QTest::newRow("640 x 480, smaller than itself") << QSize(640, 480) << QSize(400, 648) << "" << "63%";
+        QTest::newRow("6000 x 4000 photo, fitted") << QSize(6000, 4000) << QSize(800, 648) << "" << "13%";
+        QTest::newRow("6000 x 4000 photo, one step in") << QSize(6000, 4000) << QSize(800, 648) << "+" << "17%";
+    }
+
+    void zoomTextIsTheRealScale()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSize, window);
+        QFETCH(QString, steps);
+        QFETCH(QString, text);
+        QVERIFY(onScreen("draftView"));
+        const int before = gridModel()->newImageCount();
+        const QString name = QStringLiteral("缩放%1x%2.jpg").arg(pixels.width()).arg(pixels.height());
+        QImage image(pixels, QImage::Format_RGB888);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(m_dir.filePath(name), "JPEG"));
+        QVERIFY(gridModel()->addImage(QUrl::fromLocalFile(m_dir.filePath(name))));
+        const QSize oldSize = m_screens->window()->size();
+        m_screens->window()->resize(window);
+        QTRY_COMPARE(m_screens->window()->size(), window);
+
+        QQuickItem *picture = openFullSize(name);
+        QVERIFY(picture);
+        QTRY_COMPARE(m_screens->find("imageViewerView")->size(), QSizeF(window.width(), window.height() - 48));
+        for (const QChar step : steps)
+            m_screens->pressKey(step == u'+' ? Qt::Key_Plus : step == u'-' ? Qt::Key_Minus : Qt::Key_0, Qt::ControlModifier);
+        QTRY_COMPARE(m_screens->propertyOf("imageZoomText", "text").toString(), text);
+        QAccessible::setActive(true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_screens->find("imageZoomText"))->text(QAccessible::Name),
+                 QStringLiteral("缩放 ") + text);
+        QCOMPARE(picture->property("pictureSize").toSize(), pixels);
+
+        closeFullSize();
+        m_screens->window()->resize(oldSize);
+        QTRY_COMPARE(m_screens->window()->size(), oldSize);
+        removeNewImagesFrom(before);
+    }
+
+    // A file whose bytes are not a picture is refused whatever its name, from the file dialog as
+    // from a drop, and is not sent.
+    void onlyPicturesAreTaken()
+    {
+        QVERIFY(onScreen("draftView"));
+        const QStringList before = newImageNames();
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        const QString renamed = textFile("photo.jpg"); // notes.txt, renamed
+        QVERIFY(!renamed.isEmpty());
+
+        QVERIFY(pickImage(renamed));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QStringLiteral("只能添加图片文件"));
+        m_screens->screenshot("forensics-not-a-picture");
+        QCOMPARE(newImageNames(), before);
+        Feedback::instance()->dismissLoading();
+
+        QVERIFY(m_screens->dropFiles(m_screens->currentScreen(), {QUrl::fromLocalFile(renamed)}));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QStringLiteral("只能添加图片文件"));
+        QCOMPARE(newImageNames(), before);
+        Feedback::instance()->dismissLoading();
+
+        // Picked as a picture, then replaced by text before the submission: nothing is sent.
+        const QString swapped = imageFile("换过的.png", Qt::red);
+        QVERIFY(pickImage(swapped));
+        QCOMPARE(newImageNames(), before + QStringList("换过的.png"));
+        QVERIFY(QFile::remove(swapped));
+        QVERIFY(QFile::copy(renamed, swapped));
+        const int submissions = requestsTo("/putfiles");
+        QVERIFY(m_screens->click("submitButton"));
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QStringLiteral("只能添加图片文件"));
+        QTRY_VERIFY(m_screens->find("submitButton")->isEnabled());
+        QCOMPARE(requestsTo("/putfiles"), submissions);
+        Feedback::instance()->dismissLoading();
+        removeNewImagesFrom(before.size());
+    }
+
+    // A 24-megapixel phone photo shows as a thumbnail and at full size, decoded no larger than
+    // the screen; a PNG too large to decode within the bound shows why, and both are sent.
+    void largePicturesAreShownOrSaidAndSent()
+    {
+        QVERIFY(onScreen("draftView"));
+        const QStringList before = newImageNames();
+        QImage photo(6000, 4000, QImage::Format_RGB888);
+        photo.fill(Qt::darkGreen);
+        QPainter(&photo).fillRect(0, 0, 3000, 4000, Qt::yellow);
+        // A folder of their own keeps both in view in the file dialog.
+        QVERIFY(QDir(m_dir.path()).mkpath("large"));
+        const QString photoPath = m_dir.filePath("large/手机照片.jpg");
+        QVERIFY(photo.save(photoPath, "JPEG"));
+        photo = QImage();
+        // 5000 x 5000 pixels of four bytes each would take 95 MiB; the file holds a few KB.
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(0);
+        const QString hugePath = m_dir.filePath("large/过大的图.png");
+        QVERIFY(huge.save(hugePath, "PNG"));
+
+        QVERIFY(pickImage(photoPath));
+        QVERIFY(pickImage(hugePath));
+        QCOMPARE(newImageNames(), (before + QStringList {"手机照片.jpg", "过大的图.png"}));
+
+        QQuickItem *photoTile = newImageTile("手机照片.jpg");
+        QQuickItem *hugeTile = newImageTile("过大的图.png");
+        QVERIFY(photoTile && hugeTile);
+        QQuickItem *photoThumb = photoTile->findChildren<QQuickItem *>("newImage").value(0);
+        QQuickItem *hugeThumb = hugeTile->findChildren<QQuickItem *>("newImage").value(0);
+        const qreal ratio = m_screens->window()->effectiveDevicePixelRatio();
+        QTRY_VERIFY_WITH_TIMEOUT(!photoThumb->property("decodedSize").toSize().isEmpty(), 20000);
+        QVERIFY(!photoThumb->property("placeholderShown").toBool());
+        QCOMPARE(photoThumb->property("decodedSize").toSize(), QSize(6000, 4000).scaled((QSizeF(100, 100) * ratio).toSize(), Qt::KeepAspectRatio));
+        QTRY_VERIFY_WITH_TIMEOUT(hugeThumb->property("placeholderShown").toBool(), 20000);
+        QCOMPARE(hugeThumb->property("placeholderReason").toString(), QStringLiteral("图片过大，无法预览"));
+        QQuickItem *reason = hugeTile->findChildren<QQuickItem *>("placeholderReasonText").value(0);
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(reason->property("text").toString(), QStringLiteral("图片过大，无法预览"));
+        QVERIFY(!photoTile->findChildren<QQuickItem *>("placeholderReasonText").value(0)->isVisible());
+        // The grid in view for the screenshots.
+        QQuickItem *body = m_screens->find("imageListView");
+        while (body && !body->inherits("QQuickFlickable"))
+            body = body->parentItem();
+        QVERIFY(body);
+        body->setProperty("contentY", qMax(0.0, body->property("contentHeight").toReal() - body->height()));
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot("forensics-large-pictures");
+            toggleTheme();
+        }
+
+        // At full size: the photo decoded to the screen, the PNG with the reason.
+        QQuickItem *picture = openFullSize("手机照片.jpg");
+        QVERIFY(picture);
+        QVERIFY(!picture->property("placeholderShown").toBool());
+        QCOMPARE(picture->property("pictureSize").toSize(), QSize(6000, 4000));
+        const QSize screen = (QSizeF(m_screens->window()->screen()->size()) * ratio).toSize();
+        const QSize decoded = picture->property("sourceSize").toSizeF().toSize();
+        QVERIFY2(decoded.width() <= screen.width() && decoded.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(decoded.width()).arg(decoded.height())));
+        QCOMPARE(decoded, QSize(6000, 4000).scaled(screen.boundedTo(QSize(4096, 4096)), Qt::KeepAspectRatio));
+        m_screens->screenshot("evidence-viewer-photo");
+        closeFullSize();
+        picture = openFullSize("过大的图.png");
+        QVERIFY(picture);
+        QVERIFY(picture->property("placeholderShown").toBool());
+        QTRY_VERIFY(m_screens->find("fullSizeReason"));
+        QCOMPARE(m_screens->propertyOf("fullSizeReason", "text").toString(), QStringLiteral("图片过大，无法预览"));
+        m_screens->screenshot("evidence-viewer-too-large");
+        closeFullSize();
+
+        // Both are submitted.
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        const int submissions = requestsTo("/putfiles");
+        QVERIFY(m_screens->click("submitButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/putfiles"), submissions + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::Toast, 20000);
+        const RecordedRequest &request = m_server->requests().last();
+        const QList<ReceivedPart> parts = readMultipart(request.header("Content-Type"), request.body);
+        QStringList names;
+        for (const ReceivedPart &part : parts)
+            names.append(QString::fromUtf8(part.dispositionParameter("name")));
+        QVERIFY2(names.contains("手机照片.jpg") && names.contains("过大的图.png"), qPrintable(names.join(',')));
+        QFile hugeFile(hugePath);
+        QVERIFY(hugeFile.open(QIODevice::ReadOnly));
+        QCOMPARE(parts[names.indexOf("过大的图.png")].body, hugeFile.readAll());
+        Feedback::instance()->dismissLoading();
+        removeNewImagesFrom(before.size());
     }
 
     // A caption too long for its box is cut where a character ends, with an ellipsis: never

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -133,6 +134,113 @@ private Q_SLOTS:
         delete thumb;
     }
 
+    // The size asked of the reader keeps its decode within 64 MiB: the fit where that does, a
+    // smaller JPEG decode where only that does, nothing otherwise.
+    void decodeSizeStaysWithinTheBound_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("asked"); // empty: not decoded at all
+        QTest::newRow("small picture keeps its size") << QByteArray("png") << QSize(40, 30) << QSize(100, 100) << QSize(40, 30);
+        QTest::newRow("PNG fitted") << QByteArray("png") << QSize(2400, 1200) << QSize(100, 100) << QSize(100, 50);
+        QTest::newRow("PNG of 4096 x 4096") << QByteArray("png") << QSize(4096, 4096) << QSize(100, 100) << QSize(100, 100);
+        QTest::newRow("PNG beyond") << QByteArray("png") << QSize(4097, 4096) << QSize(100, 100) << QSize();
+        QTest::newRow("phone photo, thumbnail") << QByteArray("jpeg") << QSize(6000, 4000) << QSize(100, 100) << QSize(100, 66);
+        QTest::newRow("phone photo, to a screen") << QByteArray("jpeg") << QSize(6000, 4000) << QSize(1920, 1080) << QSize(1620, 1080);
+        QTest::newRow("phone photo, at most 4096") << QByteArray("jpeg") << QSize(6000, 4000) << QSize(4096, 4096) << QSize(4096, 2730);
+        // At 3/8 the decode would hold 6000 x 6000 x 4 bytes; at 2/8 it fits.
+        QTest::newRow("16000 x 16000 JPEG, smaller than the screen") << QByteArray("jpeg") << QSize(16000, 16000)
+                                                                   << QSize(4096, 4096) << QSize(4000, 4000);
+        QTest::newRow("32768 x 32768 JPEG, thumbnail") << QByteArray("jpeg") << QSize(32768, 32768) << QSize(100, 100)
+                                                       << QSize(100, 100);
+        QTest::newRow("32768 x 32768 JPEG, to a screen") << QByteArray("jpeg") << QSize(32768, 32768)
+                                                         << QSize(4096, 4096) << QSize(4096, 4096);
+        QTest::newRow("JPEG beyond even at an eighth") << QByteArray("jpeg") << QSize(40000, 40000) << QSize(100, 100) << QSize();
+        QTest::newRow("no size") << QByteArray("png") << QSize() << QSize(100, 100) << QSize();
+    }
+
+    void decodeSizeStaysWithinTheBound()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, natural);
+        QFETCH(QSize, box);
+        QFETCH(QSize, asked);
+        const QSize size = boundedDecodeSize(format, natural, box);
+        QCOMPARE(size, asked);
+        if (size.isEmpty())
+            return;
+        QVERIFY(size.width() <= box.width() && size.height() <= box.height());
+        // What Qt's JPEG reader decodes for this request: M/8 of each side, M the smallest that
+        // still gives the size asked for.
+        qint64 width = natural.width();
+        qint64 height = natural.height();
+        if (format == "jpeg" && size != natural) {
+            const double shrink = qMin(double(width) / size.width(), double(height) / size.height());
+            const int eighths = qBound(1, qCeil(8 / shrink), 8);
+            width = (width * eighths + 7) / 8;
+            height = (height * eighths + 7) / 8;
+        }
+        QVERIFY(width * height * 4 <= kMaxThumbnailDecodeBytes);
+    }
+
+    // Pictures are told by their bytes, never by their names.
+    void picturesAreToldByTheirBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("picture");
+        const QByteArray png = encoded(QSize(8, 4), "PNG");
+        QTest::newRow("PNG") << "a.png" << png << true;
+        QTest::newRow("JPEG") << "a.jpg" << encoded(QSize(8, 4), "JPEG") << true;
+        QTest::newRow("BMP") << "a.bmp" << encoded(QSize(8, 4), "BMP") << true;
+        // Qt writes no GIF: the smallest one, of one pixel.
+        QTest::newRow("GIF") << "a.gif" << QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==") << true;
+        QTest::newRow("PNG named .jpg") << "a.jpg" << png << true;
+        QTest::newRow("PNG without a suffix") << "picture" << png << true;
+        QTest::newRow("text named .jpg") << "photo.jpg" << QByteArray("notes of the meeting\n") << false;
+        QTest::newRow("text named .png") << "photo.png" << QByteArray("P1\n2 2\n0 1 1 0\n") << false;
+        QTest::newRow("empty file") << "empty.png" << QByteArray() << false;
+        QTest::newRow("PNG signature only") << "cut.png" << png.left(8) << false;
+        // A picture, but not of a type taken as evidence.
+        QTest::newRow("PPM named .jpg") << "a.jpg" << encoded(QSize(8, 4), "PPM") << false;
+    }
+
+    void picturesAreToldByTheirBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, picture);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(isSupportedPicture(file.fileName()), picture);
+    }
+
+    // A picture too large to decode within the bound says so; one that is not a picture does not.
+    void placeholderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("img");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("5700 x 5700 PNG") << QString::fromLatin1(encoded(QSize(5700, 5700), "PNG", QImage::Format_Mono).toBase64())
+                                         << QStringLiteral("图片过大，无法预览");
+        QTest::newRow("not a picture") << "aGVsbG8=" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+
+    void placeholderSaysWhy()
+    {
+        QFETCH(QString, img);
+        QFETCH(QString, reason);
+        ImageThumbnail *thumb = show(img);
+        QVERIFY(thumb);
+        QVERIFY(thumb->placeholderShown());
+        QCOMPARE(thumb->placeholderReason(), reason);
+        delete thumb;
+    }
+
     void fromFile()
     {
         QTemporaryDir dir;
@@ -152,6 +260,7 @@ private Q_SLOTS:
         thumb = show({}, path);
         QVERIFY(thumb);
         QVERIFY(thumb->placeholderShown());
+        QCOMPARE(thumb->placeholderReason(), QString());
         delete thumb;
     }
 

@@ -61,6 +61,8 @@ private Q_SLOTS:
         QVERIFY(!m_model->lawLoading());
         QVERIFY(!m_model->lawNoMore());
         QCOMPARE(m_model->caseStatus(), QStringLiteral("加载中...  "));
+        QCOMPARE(m_model->lawLoadState(), LoadState::Idle);
+        QCOMPARE(m_model->caseLoadState(), LoadState::Idle);
         QCOMPARE(m_server->requestCount(), 0); // constructing sends nothing
     }
 
@@ -142,17 +144,91 @@ private Q_SLOTS:
         m_service.failStatus = 500;
         QSignalSpy notified(m_model.get(), &DataModel::lawStateChanged);
         QVERIFY(loadLaws(QString()));
-        QCOMPARE(notified.count(), 1); // "loading" only; the failure notifies nobody
+        QCOMPARE(notified.count(), 2); // loading, then failed
         QCOMPARE(m_model->laws()->count(), 50);
         QCOMPARE(m_model->lawTotal(), 120);
         QCOMPARE(m_model->lawPage(), 1);
-        QCOMPARE(m_model->lawStatus(), QStringLiteral("加载中...  "));
+        // The status row says the load failed, not that it is still loading.
+        QCOMPARE(m_model->lawStatus(), QStringLiteral("加载失败，按F5重试"));
+        QCOMPARE(m_model->lawLoadState(), LoadState::Failed);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         // The next call asks for the same page again.
         m_service.failStatus = 0;
         QVERIFY(loadLaws(QString()));
         QCOMPARE(lawRequests().constLast().query("start"), QStringLiteral("50"));
         QCOMPARE(m_model->laws()->count(), 100);
+        QCOMPARE(m_model->lawStatus(), QStringLiteral("加载中...  "));
+        QCOMPARE(m_model->lawLoadState(), LoadState::Idle);
+    }
+
+    // F5 after a failed page asks for that page again and keeps what came before; F5 otherwise
+    // starts from the first page.
+    void reloadAfterAFailureRetriesThatPage_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("count");
+        QTest::newRow("after a failure") << true << "50" << 100;
+        QTest::newRow("after a page") << false << "0" << 50;
+    }
+
+    void reloadAfterAFailureRetriesThatPage()
+    {
+        QFETCH(bool, failed);
+        QFETCH(QString, start);
+        QFETCH(int, count);
+        m_service.lawTotals.insert(QString(), 120);
+        QVERIFY(loadLaws(QString()));
+        if (failed) {
+            m_service.failStatus = 502;
+            QVERIFY(loadLaws(QString()));
+            QCOMPARE(m_model->lawLoadState(), LoadState::Failed);
+            m_service.failStatus = 0;
+        }
+        m_model->reloadLaws(QString());
+        QTRY_VERIFY(!m_model->lawLoading());
+        QCOMPARE(lawRequests().constLast().query("start"), start);
+        QCOMPARE(m_model->laws()->count(), count);
+        QCOMPARE(m_model->lawLoadState(), LoadState::Idle);
+    }
+
+    // What a library says once its load has ended, and while it runs.
+    void statusOfALoad_data()
+    {
+        QTest::addColumn<qint64>("total");   // matches on the server
+        QTest::addColumn<int>("failStatus"); // 0: answered
+        QTest::addColumn<int>("state");      // LoadState
+        QTest::addColumn<QString>("status");
+        QTest::newRow("nothing found") << qint64(0) << 0 << int(LoadState::Empty) << QStringLiteral("无数据");
+        QTest::newRow("failed") << qint64(70) << 500 << int(LoadState::Failed) << QStringLiteral("加载失败，按F5重试");
+        QTest::newRow("a page, more to come") << qint64(70) << 0 << int(LoadState::Idle) << QStringLiteral("加载中...  ");
+        QTest::newRow("everything") << qint64(30) << 0 << int(LoadState::Complete) << QStringLiteral("已经没有了");
+    }
+
+    void statusOfALoad()
+    {
+        QFETCH(qint64, total);
+        QFETCH(int, failStatus);
+        QFETCH(int, state);
+        QFETCH(QString, status);
+        for (const DocLibrary which : {DocLibrary::Laws, DocLibrary::Cases}) {
+            const bool laws = which == DocLibrary::Laws;
+            (laws ? m_service.lawTotals : m_service.caseTotals).insert(QStringLiteral("x"), total);
+            m_service.failStatus = failStatus;
+            m_service.delayMs = 200;
+            laws ? m_model->getLaws(QStringLiteral("x")) : m_model->getCases(QStringLiteral("x"));
+            QCOMPARE(laws ? m_model->lawLoadState() : m_model->caseLoadState(), LoadState::Loading);
+            QCOMPARE(laws ? m_model->lawStatus() : m_model->caseStatus(), QStringLiteral("加载中...  "));
+            QTRY_VERIFY(!(laws ? m_model->lawLoading() : m_model->caseLoading()));
+            QCOMPARE(int(laws ? m_model->lawLoadState() : m_model->caseLoadState()), state);
+            QCOMPARE(laws ? m_model->lawStatus() : m_model->caseStatus(), status);
+            // The same search again asks again after nothing found or a failure.
+            const int before = m_server->requestCount();
+            m_service.failStatus = 0;
+            laws ? m_model->getLaws(QStringLiteral("x")) : m_model->getCases(QStringLiteral("x"));
+            QTRY_VERIFY(!(laws ? m_model->lawLoading() : m_model->caseLoading()));
+            QCOMPARE(m_server->requestCount(), before + (state == LoadState::Complete ? 0 : 1));
+        }
     }
 
     void nothingFound()
@@ -160,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(loadLaws(QStringLiteral("无此文")));
         QCOMPARE(m_model->laws()->count(), 0);
         QCOMPARE(m_model->lawTotal(), 0);
-        QCOMPARE(m_model->lawStatus(), QStringLiteral("加载中...  "));
+        QCOMPARE(m_model->lawStatus(), QStringLiteral("无数据"));
+        QCOMPARE(m_model->lawLoadState(), LoadState::Empty);
         QVERIFY(!m_model->lawNoMore());
     }
 
@@ -195,8 +272,9 @@ private Q_SLOTS:
         QCOMPARE(m_model->lawTotal(), 60);
         QCOMPARE(lawNotified.count(), 2);
         QCOMPARE(m_model->cases()->count(), 0);
-        QCOMPARE(m_model->caseStatus(), QStringLiteral("加载中...  "));
-        QCOMPARE(caseNotified.count(), 1);
+        QCOMPARE(m_model->caseStatus(), QStringLiteral("加载失败，按F5重试"));
+        QCOMPARE(m_model->lawStatus(), QStringLiteral("加载中...  "));
+        QCOMPARE(caseNotified.count(), 2);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 

@@ -675,6 +675,95 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
         ThemeModel::instance()->toggleTheme();
     }
+
+    // What the law and case lists say once a load has ended, and while it runs: "加载中..." with
+    // its indicator only while a page loads, "无数据" when a search found nothing,
+    // "加载失败，按F5重试" without an indicator when a load failed; F5 then asks for the same
+    // page again.
+    void statusOfALoad_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("outcome"); // empty, failed or running
+        QTest::addColumn<bool>("nextPage");   // the load is of a page after the first
+        QTest::addColumn<QString>("text");    // what the empty state or the status row says
+        for (const auto &[route, screen, path] : {std::tuple {"/law", "lawList", kLawPath},
+                                                  std::tuple {"/auditcase", "caseList", kCasePath}}) {
+            const QString library = QString::fromLatin1(screen);
+            QTest::addRow("%s, nothing found", screen) << route << library << path << "empty" << false << "无数据";
+            QTest::addRow("%s, first page failed", screen) << route << library << path << "failed" << false << "加载失败，按F5重试";
+            QTest::addRow("%s, next page failed", screen) << route << library << path << "failed" << true << "加载失败，按F5重试";
+            QTest::addRow("%s, first page loading", screen) << route << library << path << "running" << false << "加载中...";
+            QTest::addRow("%s, next page loading", screen) << route << library << path << "running" << true << "加载中...  ";
+        }
+    }
+
+    void statusOfALoad()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QFETCH(QString, path);
+        QFETCH(QString, outcome);
+        QFETCH(bool, nextPage);
+        QFETCH(QString, text);
+        DataModel *model = DataModel::create(nullptr, nullptr);
+        const bool laws = screen == QLatin1String("lawList");
+        const auto loading = [&] { return laws ? model->lawLoading() : model->caseLoading(); };
+        const QString search = outcome == QLatin1String("empty") ? QStringLiteral("查无此文") : QStringLiteral("状态");
+        (laws ? m_service.lawTotals : m_service.caseTotals).insert(QStringLiteral("状态"), 120);
+        QVERIFY(open(route, screen));
+        QTRY_VERIFY(!loading());
+        // A search of its own: another text than the last one starts from the first page.
+        QVERIFY(m_screens->setText("searchField", QStringLiteral("先前")));
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_VERIFY(!loading());
+        if (nextPage) {
+            QVERIFY(m_screens->setText("searchField", search));
+            m_screens->pressKey(Qt::Key_Return);
+            QTRY_COMPARE(rows(), 50);
+            QTRY_VERIFY(!loading());
+        }
+        QVERIFY(m_screens->setText("searchField", search));
+        m_service.failStatus = outcome == QLatin1String("failed") ? 500 : 0;
+        m_service.delayMs = outcome == QLatin1String("running") ? 1500 : 0;
+        const int before = requestsTo(path).size();
+        if (nextPage)
+            list()->setProperty("contentY", endOfList());
+        else
+            m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(requestsTo(path).size(), before + 1);
+        if (outcome != QLatin1String("running"))
+            QTRY_VERIFY(!loading());
+
+        // The empty state for a first page, the status row after the documents for a next.
+        const QString shown = nextPage ? QStringLiteral("loadingTileText") : QStringLiteral("loadingLabelText");
+        QTRY_COMPARE(m_screens->propertyOf(shown, "text").toString(), text);
+        QCOMPARE(shown == QLatin1String("loadingLabelText"), rows() == 0);
+        if (nextPage)
+            QCOMPARE(m_screens->find("loadingTileIndicator") != nullptr, outcome == QLatin1String("running"));
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot(QStringLiteral("status-")
+                                  + QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-'));
+            ThemeModel::instance()->toggleTheme();
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(!loading(), 20000);
+        m_service.delayMs = 0;
+        if (outcome == QLatin1String("failed")) {
+            // F5 asks for the failed page again.
+            m_service.failStatus = 0;
+            m_screens->pressKey(Qt::Key_F5);
+            QTRY_COMPARE(requestsTo(path).size(), before + 2);
+            QCOMPARE(requestsTo(path).constLast().query("start"), nextPage ? QStringLiteral("50") : QStringLiteral("0"));
+            QTRY_VERIFY(!loading());
+            QTRY_COMPARE(rows(), nextPage ? 100 : 50);
+            QTRY_COMPARE(m_screens->propertyOf("loadingTileText", "text").toString(), QStringLiteral("加载中...  "));
+            QVERIFY(m_screens->find("loadingTileIndicator"));
+        }
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QVERIFY(back("loginScreen"));
+    }
 };
 
 SCREEN_TEST_MAIN(TestDocumentLists)

@@ -107,6 +107,27 @@ private Q_SLOTS:
         QCOMPARE(text->property("text").toString(), QStringLiteral("共120条"));
         QCOMPARE(text->property("font").value<QFont>().pixelSize(), 14);
     }
+
+    // The empty state says where the list's loading stands.
+    void loadingLabelFollowsTheLoadState_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("idle") << QByteArray("Idle") << QStringLiteral("加载中...");
+        QTest::newRow("loading") << QByteArray("Loading") << QStringLiteral("加载中...");
+        QTest::newRow("empty") << QByteArray("Empty") << QStringLiteral("无数据");
+        QTest::newRow("complete, and nothing in it") << QByteArray("Complete") << QStringLiteral("无数据");
+        QTest::newRow("failed") << QByteArray("Failed") << QStringLiteral("加载失败，按F5重试");
+    }
+
+    void loadingLabelFollowsTheLoadState()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, text);
+        QQuickItem *label = load("LoadingLabel { loadState: LoadState." + state + " }");
+        QVERIFY(label);
+        QCOMPARE(child(label, "loadingLabelText")->property("text").toString(), text);
+    }
 };
 
 SCREEN_TEST_MAIN(TestListComponents)
