@@ -169,6 +169,7 @@ Popup {
                 x: Math.max(0, (view.width - width) / 2)
                 y: picture.y + picture.height + 8
                 text: picture.placeholderReason
+                pixelSize: 16
             }
         }
         // The wheel zooms; the picture is dragged to move it.

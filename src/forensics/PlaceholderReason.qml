@@ -6,6 +6,7 @@ import QtQuick.Controls
 Rectangle {
     id: reason
     property string text
+    property int pixelSize: 12
 
     visible: text !== ""
     implicitWidth: label.implicitWidth + 8
@@ -20,8 +21,10 @@ Rectangle {
         text: reason.text
         textFormat: Text.PlainText
         color: "white"
-        font.pixelSize: 12
-        wrapMode: Text.Wrap
+        font.pixelSize: reason.pixelSize
+        // One line, smaller where the space is narrow (a thumbnail's box).
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
