@@ -90,8 +90,13 @@ QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statem
         co_return true;
     }
     // A transfer that failed is said; the screen keeps what was typed and picked either way.
+    // One cut off after the evidence went out may have been stored: submitting it again would
+    // duplicate it, so the user is sent to the project list first.
     if (result.transport) {
-        if (const QString reason = result.transport->reasonText(); !reason.isEmpty())
+        if (result.transport->outcomeUnknown())
+            Feedback::instance()->showAlert(
+                QStringLiteral("提示"), QStringLiteral("提交结果未知：连接中断，请刷新项目列表确认是否已提交"));
+        else if (const QString reason = result.transport->reasonText(); !reason.isEmpty())
             Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("提交失败：") + reason);
     }
     co_return false;

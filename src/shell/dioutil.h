@@ -12,10 +12,6 @@
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
-
 // Members of a JSON object in the order they are to be sent (QJsonObject sorts them).
 using JsonMembers = QList<std::pair<QString, QJsonValue>>;
 QByteArray serializeJsonMembers(const JsonMembers &members);
@@ -34,8 +30,11 @@ struct DioOptions {
 };
 
 // The HTTP client. One shared instance carries the program's JSON requests; a caller that
-// needs its own headers (the transcription client) makes a short-lived one.
-// No retry, no cookies and no logging: a transport failure reaches the caller as HttpReply::error.
+// needs its own headers (the transcription client) makes a short-lived one. Every request goes
+// over libcurl on a connection of its own and reaches the server at most once (see curlTransfer).
+// No retry, no cookies, no redirects followed and no logging: a transport failure reaches the
+// caller as HttpReply::error. The connect limit runs from the call; the receive limit from the
+// connection, restarted by every byte that moves either way.
 class DioUtil : public QObject
 {
     Q_OBJECT
@@ -56,16 +55,12 @@ public:
     QCoro::Task<HttpReply> get(QUrl url, BodyDecoding decoding = BodyDecoding::OnArrival);
     // A JSON object body with its members in the given order, "Content-Type: application/json".
     QCoro::Task<HttpReply> post(QUrl url, JsonMembers data);
-    // multipart/form-data, sent at most once on a connection of its own (libcurl); the form's
-    // files must be open (MultipartForm::openFiles). Progress reports body bytes sent.
+    // multipart/form-data; the form's files must be open (MultipartForm::openFiles). Progress
+    // reports body bytes sent.
     QCoro::Task<HttpReply> post(QUrl url, MultipartForm form, Progress onUploadProgress = {});
     // DELETE without a body; like POST it carries "Content-Type: application/json".
     QCoro::Task<HttpReply> deleteResource(QUrl url);
 
 private:
-    QNetworkRequest makeRequest(const QUrl &url) const;
-    QCoro::Task<HttpReply> finish(QNetworkReply *reply, BodyDecoding decoding = BodyDecoding::OnArrival);
-
     DioOptions m_options;
-    QNetworkAccessManager *m_nam;
 };

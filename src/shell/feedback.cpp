@@ -46,8 +46,10 @@ void Feedback::setOverlay(OverlayKind kind, const QString &text)
     m_overlay = kind;
     m_overlayText = text;
     m_progressClock.invalidate();
-    if (m_sent || m_total) {
+    watchForStall(false);
+    if (m_sent || m_total || m_stalled) {
         m_sent = m_total = 0;
+        m_stalled = false;
         Q_EMIT progressChanged();
     }
     Q_EMIT overlayChanged();
@@ -82,13 +84,31 @@ void Feedback::setProgress(qint64 sent, qint64 total)
     m_elapsed = m_progressClock.elapsed();
     m_sent = sent;
     m_total = total;
+    // Bytes moved: a stall, if there was one, is over, and the next one is timed from now.
+    m_stalled = false;
+    watchForStall(true);
     Q_EMIT progressChanged();
+}
+
+void Feedback::watchForStall(bool watch)
+{
+    if (m_stallTimer) {
+        killTimer(m_stallTimer);
+        m_stallTimer = 0;
+    }
+    if (watch)
+        m_stallTimer = startTimer(kStallMilliseconds);
 }
 
 void Feedback::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_toastTimer)
+    if (event->timerId() == m_toastTimer) {
         dismissLoading();
+    } else if (event->timerId() == m_stallTimer) {
+        watchForStall(false);
+        m_stalled = true;
+        Q_EMIT progressChanged();
+    }
 }
 
 void Feedback::showAlert(const QString &title, const QString &content, const QUrl &image)
@@ -126,5 +146,5 @@ QString Feedback::progressText() const
     std::optional<double> rate;
     if (m_progressClock.isValid() && m_elapsed >= kRateAfterMilliseconds)
         rate = double(m_sent - m_firstSent) * 1000.0 / double(m_elapsed);
-    return transferProgressText(m_sent, m_total, rate);
+    return transferProgressText(m_sent, m_total, rate, m_stalled);
 }

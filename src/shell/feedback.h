@@ -27,7 +27,7 @@ class Feedback : public QObject
     Q_PROPERTY(qint64 progressSent READ progressSent NOTIFY progressChanged)
     Q_PROPERTY(qint64 progressTotal READ progressTotal NOTIFY progressChanged)
     // "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒": the rate and the time left once the upload has
-    // reported for a second.
+    // reported for a second; "7.2 MB / 100 MB · 已停滞" while no byte has moved for kStallMilliseconds.
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // False until the first overlay, alert or confirmation: the window makes the host that draws
     // them then, as that first request is made (before it is signalled), not at start.
@@ -60,6 +60,9 @@ public:
     void setProgress(qint64 sent, qint64 total);
     // The rate is known once reports span this long.
     static constexpr qint64 kRateAfterMilliseconds = 1000;
+    // A transfer whose count has not changed for this long is shown as stalled.
+    static constexpr int kStallMilliseconds = 3000;
+    bool progressStalled() const { return m_stalled; }
 
     // image: a URL of an image resource, empty for none.
     Q_INVOKABLE void showAlert(const QString &title, const QString &content, const QUrl &image = {});
@@ -79,6 +82,8 @@ Q_SIGNALS:
 private:
     explicit Feedback(QObject *parent = nullptr);
     void setOverlay(OverlayKind kind, const QString &text);
+    // (Re)starts the stall timer, or stops it.
+    void watchForStall(bool watch);
     void engage();
 
     bool m_engaged = false;
@@ -90,6 +95,8 @@ private:
     qint64 m_firstSent = 0;
     qint64 m_elapsed = 0;
     QElapsedTimer m_progressClock;
+    bool m_stalled = false;
+    int m_stallTimer = 0;
     int m_toastTimer = 0;
     int m_nextConfirm = 1;
     QHash<int, std::function<void()>> m_confirms;

@@ -26,3 +26,19 @@ QString HttpError::reasonText() const
     }
     return {};
 }
+
+bool HttpError::outcomeUnknown() const
+{
+    if (status != 0)
+        return false; // answered
+    switch (kind) {
+    case Kind::Connection:
+        return sent != Sent::Nothing;
+    case Kind::Timeout:
+        return limit == Limit::Receive && sent == Sent::All;
+    case Kind::Status:
+    case Kind::Cancelled:
+        break;
+    }
+    return false;
+}

@@ -5,16 +5,18 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
-#include <QNetworkReply>
 #include <QString>
 
 #include <optional>
 #include <utility>
 
+// One header line of a reply: name and value as they arrived.
+using HttpHeader = std::pair<QByteArray, QByteArray>;
+
 // Outcome of one request: either a decoded reply or the transport error.
 struct HttpReply {
     int status = 0;
-    QList<QNetworkReply::RawHeaderPair> headers;
+    QList<HttpHeader> headers;
     // The body read as UTF-8 (a leading byte-order mark skipped, malformed sequences
     // replaced), then by media type: JSON media types with a non-empty body that parses arrive
     // as JSON (isJson), everything else as that text.

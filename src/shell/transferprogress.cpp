@@ -38,13 +38,15 @@ QString byteSizeText(qint64 bytes)
     return amount(value / kMegabyte) + QStringLiteral(" MB");
 }
 
-QString transferProgressText(qint64 sent, qint64 total, std::optional<double> bytesPerSecond)
+QString transferProgressText(qint64 sent, qint64 total, std::optional<double> bytesPerSecond, bool stalled)
 {
     if (total <= 0)
         return {};
     const qint64 done = qBound<qint64>(0, sent, total);
     const QString separator = QStringLiteral(" · ");
     QString text = byteSizeText(done) + QStringLiteral(" / ") + byteSizeText(total);
+    if (stalled)
+        return text + separator + QStringLiteral("已停滞");
     if (!bytesPerSecond)
         return text;
     const double rate = qMax(0.0, *bytesPerSecond);

@@ -246,9 +246,13 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
     const HttpReply reply
         = co_await AsrService::postFile(AsrService::uploadAddress(m_services.saasBaseUrl, code), token, code, filePath);
     // The upload screen closed when the upload started: a transfer that failed is said over
-    // whatever shows now, or it would look like one that succeeded.
+    // whatever shows now, or it would look like one that succeeded. One cut off after the file
+    // went out may have been received: the user is sent to the list, not to a second upload.
     if (!reply.ok()) {
-        if (const QString reason = reply.error->reasonText(); !reason.isEmpty())
+        if (reply.error->outcomeUnknown())
+            Feedback::instance()->showAlert(
+                QStringLiteral("提示"), QStringLiteral("上传结果未知：连接中断，请刷新列表确认是否已收到"));
+        else if (const QString reason = reply.error->reasonText(); !reason.isEmpty())
             Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("音频上传失败：") + reason);
     }
 }

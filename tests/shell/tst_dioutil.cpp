@@ -27,6 +27,27 @@ MultipartForm smallForm()
     return form;
 }
 
+// Calls one of the client's four kinds of request.
+QCoro::Task<HttpReply> send(DioUtil &dio, const QString &method, const QUrl &url, MultipartForm form = smallForm())
+{
+    if (method == "GET")
+        return dio.get(url);
+    if (method == "JSON POST")
+        return dio.post(url, JsonMembers{{"clientSecret", "pw"}});
+    if (method == "DELETE")
+        return dio.deleteResource(url);
+    return dio.post(url, std::move(form));
+}
+
+const QStringList kMethods{"GET", "JSON POST", "DELETE", "multipart POST"};
+
+// A file of the given size, without writing its bytes.
+bool makeFile(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(bytes);
+}
+
 DioOptions fastOptions()
 {
     DioOptions options;
@@ -278,7 +299,6 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         TestServer server;
         QVERIFY(server.listen());
-        // Every attempt gets the same answer (Qt itself resends a GET once on a dropped connection).
         server.setDefaultReply(scripted);
         DioUtil dio(fastOptions());
         const QUrl url = server.url("/secret?pwd=hunter2");
@@ -322,6 +342,90 @@ private Q_SLOTS:
         QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
         QCOMPARE(server.requestCount(), 1);
         QVERIFY(server.requests().constFirst().bodyLength > fileBytes);
+    }
+
+    // A connection that closes before the reply is the caller's failure, never a reason to send
+    // the request again: the server sees it once, whatever the method.
+    void droppedRequestGoesOutOnce_data()
+    {
+        QTest::addColumn<QString>("method");
+        for (const QString &method : kMethods)
+            QTest::newRow(qPrintable(method)) << method;
+    }
+    void droppedRequestGoesOutOnce()
+    {
+        QFETCH(QString, method);
+        TestServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::drop());
+        // A second attempt would meet silence and end in the receive limit instead.
+        server.setDefaultReply(ScriptedReply::never());
+        DioUtil dio(fastOptions());
+        const HttpReply reply = await(send(dio, method, server.url("/api/client-info/generateAccessToken")));
+        QVERIFY(!reply.ok());
+        QCOMPARE(reply.error->kind, HttpError::Kind::Connection);
+        QCOMPARE(server.requestCount(), 1);
+    }
+
+    // How far a request got decides what its caller can say: nothing sent (no connection), sent
+    // and cut off or unanswered (the server may have acted on it), or answered.
+    void failureSaysHowFarTheRequestGot_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("server"); // "refuse", "drop", "silent", "stop reading", "500"
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("outcomeUnknown");
+        const int connection = int(HttpError::Kind::Connection);
+        const int timeout = int(HttpError::Kind::Timeout);
+        const int status = int(HttpError::Kind::Status);
+        const int nothing = int(HttpError::Sent::Nothing);
+        const int all = int(HttpError::Sent::All);
+        for (const QString &method : kMethods) {
+            const QByteArray m = method.toLatin1();
+            QTest::addRow("%s, refused", m.data()) << method << "refuse" << connection << nothing << false;
+            QTest::addRow("%s, dropped after the request", m.data()) << method << "drop" << connection << all << true;
+            QTest::addRow("%s, no answer in time", m.data()) << method << "silent" << timeout << all << true;
+            QTest::addRow("%s, answered 500", m.data()) << method << "500" << status << nothing << false;
+        }
+        // The server takes the headers and a little of the body, then nothing more.
+        QTest::newRow("multipart POST, stops reading")
+            << "multipart POST" << "stop reading" << timeout << int(HttpError::Sent::Part) << false;
+    }
+    void failureSaysHowFarTheRequestGot()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, server);
+        QFETCH(int, kind);
+        QFETCH(int, sent);
+        QFETCH(bool, outcomeUnknown);
+        TestServer peer;
+        QVERIFY(peer.listen());
+        if (server == "drop")
+            peer.setDefaultReply(ScriptedReply::drop());
+        else if (server == "silent")
+            peer.setDefaultReply(ScriptedReply::never());
+        else if (server == "500")
+            peer.setDefaultReply(ScriptedReply::json("{}", 500));
+        else if (server == "stop reading")
+            peer.setReadLimit(64 * 1024);
+        QTemporaryDir dir;
+        MultipartForm form = smallForm();
+        if (server == "stop reading") {
+            // Far more than the sockets' buffers on both sides hold.
+            QVERIFY(makeFile(dir.filePath("voice.wav"), 256ll << 20));
+            form.addFile("file", dir.filePath("voice.wav"));
+            QCOMPARE(form.openFiles(), QString());
+        }
+        const QUrl url = server == "refuse" ? TestServer::refusingUrl("/upload") : peer.url("/upload");
+        DioUtil dio(fastOptions());
+        const HttpReply reply = await(send(dio, method, url, std::move(form)));
+        QVERIFY(!reply.ok());
+        QCOMPARE(int(reply.error->kind), kind);
+        if (kind != int(HttpError::Kind::Status))
+            QCOMPARE(int(reply.error->sent), sent);
+        QCOMPARE(reply.error->outcomeUnknown(), outcomeUnknown);
+        QCOMPARE(peer.requestCount(), server == "drop" || server == "silent" || server == "500" ? 1 : 0);
     }
 
     // Uploads take the proxy the rest of the program takes.

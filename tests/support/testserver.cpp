@@ -10,6 +10,7 @@ struct TestServer::Connection {
     QByteArray buffer;
     bool headersDone = false;
     qint64 contentLength = 0;
+    qint64 bytesRead = 0;
     RecordedRequest request;
 };
 
@@ -124,9 +125,28 @@ void TestServer::setKeepBodies(bool keep)
     m_keepBodies = keep;
 }
 
+void TestServer::setReadLimit(qint64 bytes)
+{
+    m_readLimit = bytes;
+}
+
+QUrl TestServer::refusingUrl(const QString &pathAndQuery)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery));
+}
+
 void TestServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // Qt would otherwise take everything the kernel holds into memory of its own, and the
+        // client's bytes would never stop moving.
+        if (m_readLimit >= 0)
+            socket->setReadBufferSize(qMax<qint64>(1, m_readLimit));
         m_connections.insert(socket, new Connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -141,7 +161,13 @@ void TestServer::onReadyRead(QTcpSocket *socket)
     Connection *c = m_connections.value(socket);
     if (!c)
         return;
-    c->buffer += socket->readAll();
+    if (m_readLimit < 0) {
+        c->buffer += socket->readAll();
+    } else {
+        const QByteArray taken = socket->read(qMax<qint64>(0, m_readLimit - c->bytesRead));
+        c->bytesRead += taken.size();
+        c->buffer += taken;
+    }
     for (;;) {
         if (!c->headersDone) {
             const qsizetype end = c->buffer.indexOf("\r\n\r\n");

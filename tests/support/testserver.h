@@ -66,6 +66,12 @@ public:
     void setDefaultReply(const ScriptedReply &reply);
     // Large uploads: count body bytes without keeping them.
     void setKeepBodies(bool keep);
+    // A peer that stops taking data: each connection is read up to this many bytes (headers
+    // included), then no more (what the client sends after that fills the sockets' buffers
+    // and then stalls). -1, the default, reads everything.
+    void setReadLimit(qint64 bytes);
+    // The address of a port on loopback where nothing listens: connecting is refused.
+    static QUrl refusingUrl(const QString &pathAndQuery = {});
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // The recorded requests whose path is path, in arrival order.
@@ -97,6 +103,7 @@ private:
     Handler m_handler;
     ScriptedReply m_default = ScriptedReply::json("{}");
     bool m_keepBodies = true;
+    qint64 m_readLimit = -1;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection *> m_connections;
 };

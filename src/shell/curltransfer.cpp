@@ -1,4 +1,4 @@
-#include "curlupload.h"
+#include "curltransfer.h"
 
 #include "curlapi.h"
 #include "deletelater.h"
@@ -12,14 +12,14 @@
 
 namespace {
 
-// libcurl's functions; only called once an upload has loaded them (CurlTransfer::setUp).
+// libcurl's functions; only called once a transfer has loaded them (CurlTransfer::setUp).
 const CurlApi &curl()
 {
     return *CurlApi::get();
 }
 
-// The proxy the program's other requests take for url: Qt's application-wide choice, which is
-// the system's configuration when the program asked for that.
+// The proxy for url: Qt's application-wide choice, which is the system's configuration when the
+// program asked for that (it does at start).
 struct ProxyChoice {
     QByteArray address; // "" = connect directly
     QByteArray user;
@@ -66,16 +66,16 @@ int seekFile(void *file, curl_off_t offset, int origin)
     return static_cast<QFile *>(file)->seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
-// One upload: its easy handle on a multi handle of its own, whose sockets and timer are watched
+// One request: its easy handle on a multi handle of its own, whose sockets and timer are watched
 // by the event loop.
 class CurlTransfer : public QObject
 {
     Q_OBJECT
 public:
-    CurlTransfer(const QUrl &url, const DioOptions &options, MultipartForm form, DioUtil::Progress onUploadProgress);
+    explicit CurlTransfer(CurlRequest request);
     ~CurlTransfer() override;
 
-    // Starts the upload and completes when it has ended.
+    // Starts the request and completes when it has ended.
     QCoro::Task<HttpReply> run();
 
 Q_SIGNALS:
@@ -93,56 +93,56 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static size_t onBody(char *data, size_t size, size_t count, void *self);
 
-    bool setUp(const QUrl &url, const DioOptions &options);
+    bool setUp();
     void watch(curl_socket_t socket, int what);
     QSocketNotifier *notifier(curl_socket_t socket, QSocketNotifier::Type type, int event);
     void act(curl_socket_t socket, int events);
+    void moved();
     void end(CURLcode result);
     void stop(HttpError::Limit limit);
+    HttpError::Sent howMuchWasSent() const;
     HttpReply reply() const;
 
+    CurlRequest m_request;
     CURL *m_easy = nullptr;
     CURLM *m_multi = nullptr;
     curl_mime *m_mime = nullptr;
     curl_slist *m_requestHeaders = nullptr;
     std::vector<MultipartForm::Part> m_parts;
-    DioUtil::Progress m_onUploadProgress;
-    std::chrono::milliseconds m_receiveLimit;
 
     QHash<curl_socket_t, Watch> m_watches;
     QTimer m_curlTimer;
     QTimer m_connectTimer;
     QTimer m_receiveTimer;
     bool m_connected = false;
-    curl_off_t m_lastSent = -1;
-    curl_off_t m_lastReceived = -1;
+    curl_off_t m_lastSent = 0;
 
     bool m_ended = false;
     bool m_setUpFailed = false;
     CURLcode m_result = CURLE_OK;
     HttpError::Limit m_fired = HttpError::Limit::None;
-    QList<QNetworkReply::RawHeaderPair> m_headers;
+    QList<HttpHeader> m_headers;
     QString m_reason;
     QByteArray m_contentType;
     QByteArray m_body;
 };
 
-CurlTransfer::CurlTransfer(
-    const QUrl &url, const DioOptions &options, MultipartForm form, DioUtil::Progress onUploadProgress)
-    : m_parts(form.takeParts())
-    , m_onUploadProgress(std::move(onUploadProgress))
-    , m_receiveLimit(options.receiveTimeout)
+CurlTransfer::CurlTransfer(CurlRequest request)
+    : m_request(std::move(request))
 {
+    if (m_request.form)
+        m_parts = m_request.form->takeParts();
     m_curlTimer.setSingleShot(true);
     m_connectTimer.setSingleShot(true);
     m_receiveTimer.setSingleShot(true);
     connect(&m_curlTimer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
-    // Two limits of our own keep their causes apart: establishing the connection, and reply
-    // data (any sign of progress restarts it).
+    // Two limits of our own keep their causes apart: establishing the connection, and bytes
+    // moving once it is there (each byte that moves restarts it).
     connect(&m_connectTimer, &QTimer::timeout, this, [this] { stop(HttpError::Limit::Connect); });
     connect(&m_receiveTimer, &QTimer::timeout, this, [this] { stop(HttpError::Limit::Receive); });
-    m_connectTimer.setInterval(options.connectTimeout);
-    m_setUpFailed = !setUp(url, options);
+    m_connectTimer.setInterval(m_request.options.connectTimeout);
+    m_receiveTimer.setInterval(m_request.options.receiveTimeout);
+    m_setUpFailed = !setUp();
 }
 
 CurlTransfer::~CurlTransfer()
@@ -159,7 +159,7 @@ CurlTransfer::~CurlTransfer()
     curl().slist_free_all(m_requestHeaders);
 }
 
-bool CurlTransfer::setUp(const QUrl &url, const DioOptions &options)
+bool CurlTransfer::setUp()
 {
     if (!CurlApi::get())
         return false;
@@ -168,46 +168,58 @@ bool CurlTransfer::setUp(const QUrl &url, const DioOptions &options)
     if (!m_easy || !m_multi)
         return false;
 
-    m_mime = curl().mime_init(m_easy);
-    for (MultipartForm::Part &part : m_parts) {
-        curl_mimepart *mimePart = curl().mime_addpart(m_mime);
-        // Escaped by the form already: no ", CR or LF is left for curl's own escaping to change.
-        curl().mime_name(mimePart, part.name.constData());
-        if (!part.fileName.isNull())
-            curl().mime_filename(mimePart, part.fileName.constData());
-        if (!part.type.isEmpty())
-            curl().mime_type(mimePart, part.type.constData());
-        curl_slist *headers = nullptr;
-        for (const QByteArray &line : std::as_const(part.headers))
-            headers = curl().slist_append(headers, line.constData());
-        curl().mime_headers(mimePart, headers, 1);
-        if (part.file) {
-            // Streamed from the open file: nothing of it is held in memory.
-            QFile *file = part.file.get();
-            if (!file->isOpen() || !file->seek(0))
-                return false;
-            curl().mime_data_cb(mimePart, curl_off_t(file->size()), readFile, seekFile, nullptr, file);
-        } else {
-            curl().mime_data(mimePart, part.data.constData(), size_t(part.data.size()));
+    if (m_request.form) {
+        m_mime = curl().mime_init(m_easy);
+        for (MultipartForm::Part &part : m_parts) {
+            curl_mimepart *mimePart = curl().mime_addpart(m_mime);
+            // Escaped by the form already: no ", CR or LF is left for curl's own escaping to change.
+            curl().mime_name(mimePart, part.name.constData());
+            if (!part.fileName.isNull())
+                curl().mime_filename(mimePart, part.fileName.constData());
+            if (!part.type.isEmpty())
+                curl().mime_type(mimePart, part.type.constData());
+            curl_slist *headers = nullptr;
+            for (const QByteArray &line : std::as_const(part.headers))
+                headers = curl().slist_append(headers, line.constData());
+            curl().mime_headers(mimePart, headers, 1);
+            if (part.file) {
+                // Streamed from the open file: nothing of it is held in memory.
+                QFile *file = part.file.get();
+                if (!file->isOpen() || !file->seek(0))
+                    return false;
+                curl().mime_data_cb(mimePart, curl_off_t(file->size()), readFile, seekFile, nullptr, file);
+            } else {
+                curl().mime_data(mimePart, part.data.constData(), size_t(part.data.size()));
+            }
         }
+        curl().easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
+    } else if (m_request.method == "POST") {
+        curl().easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.body.size()));
+        curl().easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.body.constData());
+    } else if (m_request.method != "GET") {
+        curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, m_request.method.constData());
     }
 
-    for (const auto &[name, value] : options.headers)
+    for (const auto &[name, value] : m_request.options.headers)
         m_requestHeaders = curl().slist_append(m_requestHeaders, (name + ": " + value).constData());
-    // No "Expect: 100-continue": the body follows the headers at once, as with Qt's requests.
+    if (!m_request.contentType.isEmpty())
+        m_requestHeaders = curl().slist_append(m_requestHeaders, ("Content-Type: " + m_request.contentType).constData());
+    // No "Expect: 100-continue": the body follows the headers at once.
     m_requestHeaders = curl().slist_append(m_requestHeaders, "Expect:");
 
-    const ProxyChoice proxy = proxyFor(url);
-    const QByteArray address = url.toEncoded();
+    const ProxyChoice proxy = proxyFor(m_request.url);
+    const QByteArray address = m_request.url.toEncoded();
     curl().easy_setopt(m_easy, CURLOPT_URL, address.constData());
     curl().easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(m_easy, CURLOPT_MIMEPOST, m_mime);
     curl().easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
     curl().easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
-    // No cookie engine is switched on: cookies are neither stored nor sent.
-    // A connection of its own that is closed afterwards: nothing can be resent on another one.
+    // No cookie engine is switched on: cookies are neither stored nor sent. Redirects are not
+    // followed (libcurl's default): a 3xx is a status outside 200-299 like any other.
+    // A connection of its own that is closed afterwards, and HTTP/1.1 only: libcurl sends a
+    // request again only on a reused connection or a refused HTTP/2 stream, so it never does.
     curl().easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
     curl().easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl().easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl().easy_setopt(m_easy, CURLOPT_PROXY, proxy.address.constData());
     if (!proxy.user.isEmpty()) {
@@ -233,7 +245,7 @@ QCoro::Task<HttpReply> CurlTransfer::run()
 {
     if (m_setUpFailed) {
         HttpReply failed;
-        failed.error = HttpError {HttpError::Kind::Cancelled, 0, QStringLiteral("The upload could not be prepared")};
+        failed.error = HttpError {HttpError::Kind::Cancelled, 0, QStringLiteral("The request could not be prepared")};
         co_return failed;
     }
     auto ended = qCoro(this, &CurlTransfer::ended);
@@ -305,23 +317,30 @@ void CurlTransfer::act(curl_socket_t socket, int events)
     }
 }
 
-int CurlTransfer::onProgress(void *self, curl_off_t, curl_off_t received, curl_off_t total, curl_off_t sent)
+void CurlTransfer::moved()
+{
+    if (!m_connected) {
+        m_connected = true;
+        m_connectTimer.stop();
+    }
+    m_receiveTimer.start();
+}
+
+int CurlTransfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
 {
     auto *transfer = static_cast<CurlTransfer *>(self);
     if (!transfer->m_connected) {
         curl_off_t ready = 0;
         curl().easy_getinfo(transfer->m_easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
-        if (ready <= 0 && sent <= 0 && received <= 0)
-            return 0;
-        transfer->m_connected = true;
-        transfer->m_connectTimer.stop();
+        if (ready > 0)
+            transfer->moved();
     }
-    if (sent != transfer->m_lastSent || received != transfer->m_lastReceived) {
-        transfer->m_receiveTimer.start(transfer->m_receiveLimit);
-        if (sent != transfer->m_lastSent && total > 0 && transfer->m_onUploadProgress)
-            transfer->m_onUploadProgress(sent, total);
+    // Only a change is movement: libcurl also calls this while nothing moves.
+    if (sent != transfer->m_lastSent) {
         transfer->m_lastSent = sent;
-        transfer->m_lastReceived = received;
+        transfer->moved();
+        if (total > 0 && transfer->m_request.onUploadProgress)
+            transfer->m_request.onUploadProgress(sent, total);
     }
     return 0;
 }
@@ -329,6 +348,7 @@ int CurlTransfer::onProgress(void *self, curl_off_t, curl_off_t received, curl_o
 size_t CurlTransfer::onHeader(char *data, size_t size, size_t count, void *self)
 {
     auto *transfer = static_cast<CurlTransfer *>(self);
+    transfer->moved();
     const size_t length = size * count;
     const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
     if (line.startsWith("HTTP/")) {
@@ -348,7 +368,9 @@ size_t CurlTransfer::onHeader(char *data, size_t size, size_t count, void *self)
 
 size_t CurlTransfer::onBody(char *data, size_t size, size_t count, void *self)
 {
-    static_cast<CurlTransfer *>(self)->m_body.append(data, qsizetype(size * count));
+    auto *transfer = static_cast<CurlTransfer *>(self);
+    transfer->moved();
+    transfer->m_body.append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -372,6 +394,24 @@ void CurlTransfer::end(CURLcode result)
     Q_EMIT ended();
 }
 
+HttpError::Sent CurlTransfer::howMuchWasSent() const
+{
+    // The request line and headers written, then the body's bytes of its announced length.
+    curl_off_t requestBytes = 0;
+    curl_off_t bodySent = 0;
+    curl_off_t bodyLength = -1;
+    long headerBytes = 0;
+    curl().easy_getinfo(m_easy, CURLINFO_REQUEST_SIZE, &headerBytes);
+    curl().easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &bodySent);
+    curl().easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &bodyLength);
+    requestBytes = curl_off_t(headerBytes) + bodySent;
+    if (requestBytes <= 0)
+        return HttpError::Sent::Nothing;
+    if (headerBytes > 0 && bodySent >= qMax<curl_off_t>(0, bodyLength))
+        return HttpError::Sent::All;
+    return HttpError::Sent::Part;
+}
+
 HttpReply CurlTransfer::reply() const
 {
     HttpReply out;
@@ -382,6 +422,7 @@ HttpReply CurlTransfer::reply() const
     const bool statusOk = out.status >= 200 && out.status <= 299;
     if (m_fired != HttpError::Limit::None) {
         out.error = HttpError::timedOut(m_fired, out.status);
+        out.error->sent = howMuchWasSent();
         return out;
     }
     if (out.status != 0 && !statusOk) {
@@ -394,23 +435,25 @@ HttpReply CurlTransfer::reply() const
         // curl's own text for the code: it never quotes the address.
         out.error = HttpError {aborted ? HttpError::Kind::Cancelled : HttpError::Kind::Connection, out.status,
             QStringLiteral("Network error: %1").arg(QString::fromLatin1(curl().easy_strerror(m_result)))};
+        out.error->sent = howMuchWasSent();
         return out;
     }
     if (!statusOk) {
         out.error = HttpError::badStatus(out.status, {});
         return out;
     }
-    decodeReplyBody(out, m_contentType, m_body);
+    out.encodedBody = m_body;
+    out.contentType = m_contentType;
     return out;
 }
 
 } // namespace
 
-QCoro::Task<HttpReply> curlUpload(QUrl url, DioOptions options, MultipartForm form, DioUtil::Progress onUploadProgress)
+QCoro::Task<HttpReply> curlTransfer(CurlRequest request)
 {
     // Deleted from the event loop: its signal may still be on the stack when this resumes.
-    LaterPtr<CurlTransfer> transfer(new CurlTransfer(url, options, std::move(form), std::move(onUploadProgress)));
+    LaterPtr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
     co_return co_await transfer->run();
 }
 
-#include "curlupload.moc"
+#include "curltransfer.moc"
