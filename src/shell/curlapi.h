@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-// The libcurl functions the uploads use. libcurl is loaded when the first upload needs it, not
-// with the program: loading it runs the initialisers of the TLS, LDAP and RTMP libraries it
-// links, which would cost every start some 15 ms of processor time and 1 MB for a feature most
-// starts never use.
+// The libcurl functions the HTTP client uses. libcurl is loaded when the first request needs
+// it, not with the program: loading it runs the initialisers of the TLS, LDAP and RTMP
+// libraries it links, which would cost the start some 15 ms of processor time and 1 MB before
+// the first frame.
 struct CurlApi {
     decltype(&curl_global_init) global_init;
     decltype(&curl_easy_init) easy_init;

@@ -82,11 +82,13 @@ DioUtil *DioUtil::getInstance()
 
 namespace {
 
-QCoro::Task<HttpReply> send(CurlRequest request, DioUtil::BodyDecoding decoding)
+QCoro::Task<HttpReply> send(DioUtil *dio, CurlRequest request, DioUtil::BodyDecoding decoding)
 {
     HttpReply reply = co_await curlTransfer(std::move(request));
     if (reply.ok() && decoding == DioUtil::BodyDecoding::OnArrival)
         decodeReplyBody(reply);
+    // Queued: delivered once the awaiting code, resumed by co_return, has reached its next wait.
+    QMetaObject::invokeMethod(dio, &DioUtil::requestEnded, Qt::QueuedConnection);
     co_return reply;
 }
 
@@ -94,12 +96,12 @@ QCoro::Task<HttpReply> send(CurlRequest request, DioUtil::BodyDecoding decoding)
 
 QCoro::Task<HttpReply> DioUtil::get(QUrl url, BodyDecoding decoding)
 {
-    return send(CurlRequest {.method = "GET", .url = std::move(url), .options = m_options}, decoding);
+    return send(this, CurlRequest {.method = "GET", .url = std::move(url), .options = m_options}, decoding);
 }
 
 QCoro::Task<HttpReply> DioUtil::post(QUrl url, JsonMembers data)
 {
-    return send(CurlRequest {.method = "POST",
+    return send(this, CurlRequest {.method = "POST",
                     .url = std::move(url),
                     .options = m_options,
                     .contentType = kJsonType,
@@ -109,7 +111,7 @@ QCoro::Task<HttpReply> DioUtil::post(QUrl url, JsonMembers data)
 
 QCoro::Task<HttpReply> DioUtil::post(QUrl url, MultipartForm form, Progress onUploadProgress)
 {
-    return send(CurlRequest {.method = "POST",
+    return send(this, CurlRequest {.method = "POST",
                     .url = std::move(url),
                     .options = m_options,
                     .form = std::move(form),
@@ -119,7 +121,7 @@ QCoro::Task<HttpReply> DioUtil::post(QUrl url, MultipartForm form, Progress onUp
 
 QCoro::Task<HttpReply> DioUtil::deleteResource(QUrl url)
 {
-    return send(CurlRequest {.method = "DELETE", .url = std::move(url), .options = m_options, .contentType = kJsonType},
+    return send(this, CurlRequest {.method = "DELETE", .url = std::move(url), .options = m_options, .contentType = kJsonType},
         BodyDecoding::OnArrival);
 }
 

@@ -61,6 +61,12 @@ public:
     // DELETE without a body; like POST it carries "Content-Type: application/json".
     QCoro::Task<HttpReply> deleteResource(QUrl url);
 
+Q_SIGNALS:
+    // A request of this client has ended, and the code awaiting it has run on to its next wait
+    // (or its end): emitted from the event loop right after. For whoever must know that a
+    // sequence has gone as far as it goes without a reply of its own to watch.
+    void requestEnded();
+
 private:
     DioOptions m_options;
 };

@@ -129,7 +129,7 @@ private Q_SLOTS:
         m_server->setDefaultReply(ScriptedReply::json("{}", 500));
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         QSignalSpy pushes(Navigator::instance(), &Navigator::pushRequested);
-        QSignalSpy read(sharedClientNetwork(), &QNetworkAccessManager::finished);
+        QSignalSpy read(sharedClient(), &DioUtil::requestEnded);
         const QStringList before = storedAccount();
 
         QVERIFY(m_screen->setText("loginNameField", name));

@@ -9,7 +9,6 @@
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,7 +223,7 @@ private Q_SLOTS:
     {
         DioUtil dio;
         DraftDataModel model(&dio);
-        QSignalSpy arrived(dio.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QSignalSpy arrived(&dio, &DioUtil::requestEnded);
         QStringList published; // the first project's name at each announcement
         connect(&model, &DraftDataModel::projectsChanged, this,
             [&] { published.append(model.projects()->at(0).projectname); });

@@ -1,11 +1,14 @@
 #include "draftservice.h"
+#include "draftviewstate.h"
 #include "multipartreader.h"
+#include "testpreferences.h"
 #include "testserver.h"
 
 #include <feedback.h>
 
 #include <QCoroTask>
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +281,68 @@ private Q_SLOTS:
             QCOMPARE(status, Feedback::kSubmitStatus);
         QCOMPARE(seen.last().second, server.requests().constFirst().bodyLength);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+    }
+
+    // What the user is told when a submission does not go through: the whole body went out
+    // and the connection broke (the platform may have stored it), nothing could be sent, or
+    // the platform answered with an error.
+    void submissionOutcomeIsSaid_data()
+    {
+        QTest::addColumn<QString>("server"); // "drop", "refuse", "500"
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("dropped after the body") << "drop" << QStringLiteral("提交结果未知：连接中断，请刷新项目列表确认是否已提交");
+        QTest::newRow("refused") << "refuse" << QStringLiteral("提交失败：无法连接服务器");
+        QTest::newRow("status 500") << "500" << QStringLiteral("提交失败：服务器返回 500");
+    }
+    void submissionOutcomeIsSaid()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, alert);
+        QTemporaryDir dir;
+        useFreshPreferences(dir);
+        TestServer platform;
+        QVERIFY(platform.listen());
+        platform.setDefaultReply(server == "drop" ? ScriptedReply::drop() : ScriptedReply::json("{}", 500));
+        const QString host = server == "refuse" ? TestServer::refusingUrl().toString() : platform.baseUrl();
+        store(Preferences::kHost, host);
+        const QString path = dir.filePath("scan.png");
+        QVERIFY(!writeFile(path, 300'000, 's').isEmpty());
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        QVERIFY(!QCoro::waitFor(DraftViewState::submitSequence("d1", "statement", {{"scan.png", path}})));
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("提示"));
+        QCOMPARE(alerts.at(0).at(1).toString(), alert);
+        QCOMPARE(platform.requestsTo("/putfiles").size(), server == "refuse" ? 0 : 1);
+        finishPreferences();
+    }
+
+    // A platform that stops taking the body: the progress line says it has stalled, and the
+    // submission fails when nothing has moved for the receive limit.
+    void stalledSubmissionSaysSoAndTimesOut()
+    {
+        QTemporaryDir dir;
+        useFreshPreferences(dir);
+        TestServer platform;
+        QVERIFY(platform.listen());
+        platform.setReadLimit(64 * 1024);
+        store(Preferences::kHost, platform.baseUrl());
+        // Far more than the sockets' buffers on both sides hold; not written, only sized.
+        const QString path = dir.filePath("scan.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256ll << 20));
+        file.close();
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        auto ended = std::make_shared<bool>(false);
+        DraftViewState::submitSequence("d1", "statement", {{"scan.png", path}}).then([ended](bool) { *ended = true; });
+        Feedback *feedback = Feedback::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressTotal() > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
+        QVERIFY(!*ended);
+        QTRY_VERIFY_WITH_TIMEOUT(*ended, 35000);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("提交失败：服务器响应超时"));
+        QCOMPARE(feedback->overlay(), Feedback::None);
+        finishPreferences();
     }
 };
 

@@ -225,7 +225,7 @@ private Q_SLOTS:
         if (browserRefuses)
             m_browser->refuseAll();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
-        QSignalSpy replies(sharedClientNetwork(), &QNetworkAccessManager::finished);
+        QSignalSpy replies(sharedClient(), &DioUtil::requestEnded);
         QVERIFY(m_screen->click("tool_6"));
         QTRY_VERIFY(m_server->requestCount() >= 1);
         if (title.isEmpty()) {
@@ -338,7 +338,7 @@ private Q_SLOTS:
         m_server->enqueue(reply);
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         QSignalSpy confirms(Feedback::instance(), &Feedback::confirmRequested);
-        QSignalSpy replies(sharedClientNetwork(), &QNetworkAccessManager::finished);
+        QSignalSpy replies(sharedClient(), &DioUtil::requestEnded);
         openDrawer();
         QVERIFY(m_screen->click("drawerVersionCheck"));
         QTRY_COMPARE(m_server->requestCount(), 1);

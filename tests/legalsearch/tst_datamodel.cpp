@@ -5,7 +5,6 @@
 #include "testserver.h"
 
 #include <QAbstractItemModelTester>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -283,7 +282,7 @@ private Q_SLOTS:
         // A model destroyed while its request is out must not be touched by the reply.
         m_service.lawTotals.insert(QString(), 10);
         m_service.delayMs = 100;
-        QSignalSpy replies(m_dio->findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QSignalSpy replies(m_dio.get(), &DioUtil::requestEnded);
         m_model->getLaws(QString());
         m_lawTester.reset();
         m_caseTester.reset();

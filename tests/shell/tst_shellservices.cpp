@@ -231,6 +231,32 @@ private Q_SLOTS:
         feedback->dismissLoading();
     }
 
+    // Once no byte has moved for a while the line says so instead of a rate and a time left
+    // that stopped changing; it reads as before when bytes move again.
+    void stalledProgressSaysSoUntilBytesMove()
+    {
+        const qint64 mb = 1048576;
+        QCOMPARE(transferProgressText(qint64(7.2 * mb), 100 * mb, 12.4 * mb, true), QString("7.2 MB / 100 MB · 已停滞"));
+        QCOMPARE(transferProgressText(qint64(7.2 * mb), 100 * mb, std::nullopt, true), QString("7.2 MB / 100 MB · 已停滞"));
+        Feedback *feedback = Feedback::instance();
+        feedback->showLoading(Feedback::kSubmitStatus);
+        feedback->setProgress(mb, 100 * mb);
+        QVERIFY(!feedback->progressStalled());
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressStalled(), 3 * Feedback::kStallMilliseconds);
+        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB · 已停滞"));
+        feedback->setProgress(2 * mb, 100 * mb);
+        QVERIFY(!feedback->progressStalled());
+        QVERIFY(!feedback->progressText().contains("已停滞"));
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressStalled(), 3 * Feedback::kStallMilliseconds);
+        // A new overlay starts afresh.
+        feedback->showLoading(Feedback::kSubmitStatus);
+        QVERIFY(!feedback->progressStalled());
+        feedback->setProgress(mb, 100 * mb);
+        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB"));
+        feedback->dismissLoading();
+        QVERIFY(!feedback->progressStalled());
+    }
+
     void toastGoesByItself()
     {
         Feedback *feedback = Feedback::instance();

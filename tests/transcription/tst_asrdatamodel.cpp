@@ -48,6 +48,12 @@ ScriptedReply largeListReply(int tasks)
     return reply;
 }
 
+bool writeAudio(const QString &path, qsizetype bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, 'm')) == bytes;
+}
+
 // Waits until the loading overlay has gone (each list reply removes it when it arrives).
 bool overlayGone()
 {
@@ -66,6 +72,7 @@ QStringList ids(const AsrTaskListModel *list)
 struct Fixture {
     TestServer server;
     QString token = kToken;
+    QString saasBaseUrl; // "" = the server's
     int tokenRequests = 0;
     std::unique_ptr<AsrDataModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -80,7 +87,7 @@ struct Fixture {
             // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
             co_return QString(token);
         };
-        services.saasBaseUrl = server.baseUrl();
+        services.saasBaseUrl = saasBaseUrl.isEmpty() ? server.baseUrl() : saasBaseUrl;
         services.preferences = preferences;
         model = std::make_unique<AsrDataModel>(std::move(services));
         tester = std::make_unique<QAbstractItemModelTester>(
@@ -414,7 +421,8 @@ private Q_SLOTS:
         QTest::newRow("accepted") << ScriptedReply::json(R"({"success":true})") << true << QString();
         QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << true << QStringLiteral("音频上传失败：服务器返回 500");
         QTest::newRow("status 401") << ScriptedReply::json("{}", 401) << true << QStringLiteral("音频上传失败：服务器返回 401");
-        QTest::newRow("dropped") << ScriptedReply::drop() << true << QStringLiteral("音频上传失败：无法连接服务器");
+        // The whole file went out: the service may well have it.
+        QTest::newRow("dropped after the body") << ScriptedReply::drop() << true << QStringLiteral("上传结果未知：连接中断，请刷新列表确认是否已收到");
         QTest::newRow("file gone") << ScriptedReply::json("{}") << false << QString();
     }
     void uploadFailureIsSaid()
@@ -442,6 +450,52 @@ private Q_SLOTS:
             QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("提示"));
             QCOMPARE(alerts.at(0).at(1).toString(), alert);
         }
+    }
+
+    // Nothing went out: the upload failed, and saying so is the truth.
+    void refusedUploadCannotConnect()
+    {
+        Fixture f;
+        f.saasBaseUrl = TestServer::refusingUrl().toString();
+        QVERIFY(f.start());
+        QTemporaryDir dir;
+        const QString audio = QDir(dir.path()).filePath(QStringLiteral("会议.mp3"));
+        QVERIFY(writeAudio(audio, 2000));
+        f.model->setCurrentDetectedLanguage(QStringLiteral("10"));
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        QCoro::waitFor(f.model->uploadFileTask(audio));
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("音频上传失败：无法连接服务器"));
+    }
+
+    // A service that stops taking the file: the progress line says it has stalled once nothing
+    // has moved for a while, and the upload fails when nothing has moved for the receive limit.
+    void stalledUploadSaysSoAndTimesOut()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.server.setReadLimit(64 * 1024);
+        QTemporaryDir dir;
+        const QString audio = QDir(dir.path()).filePath(QStringLiteral("长会议.wav"));
+        // Far more than the sockets' buffers on both sides hold; not written, only sized.
+        QFile file(audio);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256ll << 20));
+        file.close();
+        f.model->setCurrentDetectedLanguage(QStringLiteral("10"));
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        auto ended = std::make_shared<bool>(false);
+        f.model->uploadFileTask(audio).then([ended] { *ended = true; });
+        Feedback *feedback = Feedback::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressTotal() > 0, 15000);
+        // Within a second of the stall threshold once the sockets' buffers are full.
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
+        QVERIFY(!feedback->progressText().contains(QStringLiteral("剩余")));
+        QVERIFY(!*ended);
+        QTRY_VERIFY_WITH_TIMEOUT(*ended, 35000);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("音频上传失败：服务器响应超时"));
+        QCOMPARE(feedback->overlay(), Feedback::None);
+        QCOMPARE(f.server.requestCount(), 0); // the body never arrived whole
     }
 
     void uploadWithoutLanguageSendsNothing()

@@ -729,7 +729,7 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedReply>("answer");
         QTest::addColumn<QString>("alert");
         QTest::newRow("status 500") << ScriptedReply::json("{}", 500) << QStringLiteral("提示|音频上传失败：服务器返回 500");
-        QTest::newRow("dropped") << ScriptedReply::drop() << QStringLiteral("提示|音频上传失败：无法连接服务器");
+        QTest::newRow("dropped") << ScriptedReply::drop() << QStringLiteral("提示|上传结果未知：连接中断，请刷新列表确认是否已收到");
     }
     void failedUploadIsSaidOverTheList()
     {
