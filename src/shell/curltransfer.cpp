@@ -208,7 +208,10 @@ bool CurlTransfer::setUp()
     m_requestHeaders = curl().slist_append(m_requestHeaders, "Expect:");
 
     const ProxyChoice proxy = proxyFor(m_request.url);
-    const QByteArray address = m_request.url.toEncoded();
+    // Empty path segments are sent as one slash ("http://h/" + "/login" asks for "/login"), as
+    // the program always sent them; user info in the address is never sent as credentials.
+    const QByteArray address
+        = m_request.url.adjusted(QUrl::RemoveFragment | QUrl::RemoveUserInfo | QUrl::NormalizePathSegments).toEncoded();
     curl().easy_setopt(m_easy, CURLOPT_URL, address.constData());
     curl().easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);

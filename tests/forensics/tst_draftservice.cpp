@@ -117,8 +117,8 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.setDefaultReply(ScriptedReply::json(R"({"msg":"login success"})"));
 
-        // A trailing slash and a path prefix are kept as typed. The HTTP layer sends the
-        // doubled slash as one (Qt normalises empty path segments in the request line).
+        // A trailing slash and a path prefix are kept as typed. The HTTP client sends the
+        // doubled slash as one (it normalises empty path segments in the request line).
         QCOMPARE(accountUrl("http://h:1/", "/login", "u", "p").path(), QString("//login"));
         QCOMPARE(platformUrl("http://h:1/base/", "/putfiles").path(), QString("/base//putfiles"));
         QVERIFY(QCoro::waitFor(draftLogin(server.baseUrl() + "/", "u", "p")));
