@@ -7,7 +7,9 @@
 #include <feedback.h>
 
 #include <QCoroTask>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +17,28 @@
 
 namespace {
 
+// A small real PNG: the submission takes only files whose bytes are pictures.
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A picture of the given size: the PNG, then filler after its end (which readers ignore).
 QByteArray writeFile(const QString &path, qsizetype size, char fill)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray content(size, fill);
     for (qsizetype i = 0; i < size; i += 97)
         content[i] = char(i % 251); // not one repeated byte: a shifted copy would not match
+    const QByteArray png = pngBytes();
+    if (size >= png.size())
+        content.replace(0, png.size(), png);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
@@ -329,7 +347,7 @@ private Q_SLOTS:
         // Far more than the sockets' buffers on both sides hold; not written, only sized.
         const QString path = dir.filePath("scan.png");
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256ll << 20));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0 && file.resize(256ll << 20));
         file.close();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         auto ended = std::make_shared<bool>(false);
