@@ -64,7 +64,7 @@ Page {
             Keys.onEnterPressed: root.submit()
             ButtonBusyIndicator {
                 objectName: "loginBusy"
-                visible: state.busy
+                busy: state.busy
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

@@ -38,9 +38,11 @@ void MyApp::applyApplicationSettings(QGuiApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral(TALLYRA_APP_ID));
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
-    // One locale, English (United States), with our replacement labels.
+    // One locale, English (United States). The toolkit's own texts read in Chinese, as the
+    // program's do; our replacement labels, installed last, are asked first.
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     QLocale::setDefault(locale);
+    ToolkitTranslations::install(app);
     const CloudAppLocalizationDelegate delegate;
     if (delegate.isSupported(locale))
         QCoreApplication::installTranslator(delegate.load(locale, &app));

@@ -11,6 +11,8 @@ Pane {
 
     padding: 0
     Material.elevation: 1
+    // The card around the row; a screen reader meets it as part of the row.
+    Accessible.name: card.name
 
     ItemDelegate {
         width: card.availableWidth
@@ -18,6 +20,9 @@ Pane {
         focus: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: card.name
+        // In a list, the current row is where assistive technology's focus and selection are.
+        Accessible.selectable: true
+        Accessible.selected: card.ListView.isCurrentItem
         contentItem: Item {
             implicitWidth: titleRow.implicitWidth
             implicitHeight: titleRow.implicitHeight

@@ -29,7 +29,7 @@ Page {
         model: drafts
         Accessible.role: Accessible.List
         Accessible.name: "底稿"
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         delegate: CardTile {
             required property int index

@@ -45,7 +45,7 @@ Page {
             rightPadding: viewState.busy ? 40 : 16
             ButtonBusyIndicator {
                 objectName: "submitBusy"
-                visible: viewState.busy
+                busy: viewState.busy
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
@@ -58,7 +58,7 @@ Page {
         anchors.fill: parent
         contentHeight: column.height + 8
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         Column {
             id: column
@@ -101,6 +101,10 @@ Page {
                         label: "事实陈述"
                         ScrollView {
                             id: statementScroll
+                            // The frame around the field, named as the field is.
+                            Accessible.name: "事实陈述"
+                            ScrollBar.vertical: ViewScrollBar {}
+                            ScrollBar.horizontal: ViewScrollBar {}
                             // The statement is the screen's first useful control.
                             focus: true
                             width: parent.width

@@ -43,7 +43,7 @@ Page {
         anchors.fill: parent
         contentHeight: column.height + 20
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         Column {
             id: column
@@ -88,7 +88,6 @@ Page {
                 objectName: "passwordField"
                 width: parent.width
                 label: "登录密码"
-                accessibleName: "密码"
                 // Password echo also keeps the text from being copied or cut.
                 echoMode: TextInput.Password
                 passwordCharacter: "\u2022"
@@ -114,7 +113,7 @@ Page {
                     rightPadding: configState.busy ? 40 : 16
                     ButtonBusyIndicator {
                         objectName: "confirmBusy"
-                        visible: configState.busy
+                        busy: configState.busy
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter

@@ -65,6 +65,7 @@ Item {
                 required property string img
                 required property string path
                 required property int newIndex
+                required property string spokenName
 
                 objectName: "imageTile" + index
                 width: 100 + 16
@@ -87,10 +88,14 @@ Item {
                         // combining mark), with an ellipsis.
                         text: captionMetrics.elidedText
                         textFormat: Text.PlainText
-                        Accessible.name: tile.name
+                        Accessible.name: tile.spokenName
                         HoverHandler { id: captionHover }
-                        ToolTip.visible: captionHover.hovered && captionMetrics.elidedText !== tile.name
-                        ToolTip.text: tile.name
+                        HoverTip {
+                            target: caption
+                            text: tile.name
+                            hovered: captionHover.hovered && captionMetrics.elidedText !== tile.name
+                            focused: false
+                        }
                         TextMetrics {
                             id: captionMetrics
                             font: caption.font
@@ -111,7 +116,7 @@ Item {
                             visible: tile.kind === ImageGridModel.EvidenceTile
                             anchors.fill: parent
                             img: visible ? tile.img : ""
-                            Accessible.name: tile.name
+                            Accessible.name: tile.spokenName
                         }
                         ImageThumbnail {
                             id: newThumb
@@ -137,10 +142,9 @@ Item {
                             anchors.fill: parent
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.Button
-                            Accessible.name: tile.name
+                            Accessible.name: tile.spokenName
                             Accessible.description: "查看大图"
-                            ToolTip.visible: hovered || visualFocus
-                            ToolTip.text: tile.name
+                            HoverTip { target: viewButton; text: tile.name }
                             background: Rectangle {
                                 color: "transparent"
                                 border.color: tile.Material.accentColor
@@ -205,6 +209,7 @@ Item {
         }
     }
 
+    FileDialogNames { dialog: fileDialog }
     FileDialog {
         id: fileDialog
         objectName: "imageFileDialog"

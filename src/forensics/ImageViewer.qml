@@ -78,6 +78,7 @@ Popup {
             height: 48
             spacing: 4
             Label {
+                id: nameLabel
                 objectName: "imageViewerName"
                 Layout.fillWidth: true
                 text: viewer.name
@@ -88,8 +89,7 @@ Popup {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: viewer.name
                 HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered && truncated
-                ToolTip.text: viewer.name
+                HoverTip { target: nameLabel; text: viewer.name; hovered: nameHover.hovered && nameLabel.truncated; focused: false }
             }
             Label {
                 objectName: "imageZoomText"
@@ -107,11 +107,11 @@ Popup {
                     { name: "imageFit", icon: "fit_screen", label: "适应窗口", keys: "Ctrl+0" }
                 ]
                 delegate: ToolButton {
+                    id: zoomButton
                     required property var modelData
                     objectName: modelData.name
                     Accessible.name: modelData.label
-                    ToolTip.visible: hovered || visualFocus
-                    ToolTip.text: modelData.label + " (" + modelData.keys + ")"
+                    HoverTip { target: zoomButton; text: zoomButton.modelData.label + " (" + zoomButton.modelData.keys + ")" }
                     contentItem: MaterialIcon { name: modelData.icon; color: "white" }
                     onClicked: {
                         if (modelData.name === "imageZoomOut")
@@ -129,8 +129,7 @@ Popup {
                 id: closeButton
                 objectName: "imageViewerClose"
                 Accessible.name: "关闭"
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.text: "关闭 (Esc)"
+                HoverTip { target: closeButton; text: "关闭 (Esc)" }
                 contentItem: MaterialIcon { name: "close"; color: "white" }
                 onClicked: viewer.close()
                 Keys.onReturnPressed: clicked()

@@ -46,7 +46,7 @@ Page {
         onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
         Accessible.role: Accessible.List
         Accessible.name: "审计项目"
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         delegate: CardTile {
             required property int index
@@ -83,6 +83,7 @@ Page {
     }
 
     RoundButton {
+        id: refreshButton
         objectName: "refreshButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -93,8 +94,7 @@ Page {
         // The same blue in both themes keeps the white icon readable.
         Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
-        ToolTip.visible: hovered || visualFocus
-        ToolTip.text: "刷新 (F5)"
+        HoverTip { target: refreshButton; text: "刷新 (F5)" }
         contentItem: MaterialIcon { name: "autorenew"; color: "white" }
         onClicked: listState.reloadProjectList()
         Keys.onReturnPressed: clicked()

@@ -34,6 +34,12 @@ QVariant ImageGridModel::data(const QModelIndex &index, int role) const
         return kind == NewImageTile ? m_newImages.at(newIndex).path : QString();
     case NewIndexRole:
         return kind == NewImageTile ? newIndex : -1;
+    case SpokenNameRole: {
+        const QString name = data(index, NameRole).toString();
+        if (kind == EvidenceTile && name.trimmed().isEmpty())
+            return QStringLiteral("证据图片 %1").arg(row + 1);
+        return kind == AddTile ? QStringLiteral("添加图片") : name;
+    }
     default:
         return {};
     }
@@ -47,6 +53,7 @@ QHash<int, QByteArray> ImageGridModel::roleNames() const
         {ImgRole, "img"},
         {PathRole, "path"},
         {NewIndexRole, "newIndex"},
+        {SpokenNameRole, "spokenName"},
     };
 }
 

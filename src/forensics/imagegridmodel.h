@@ -29,6 +29,7 @@ public:
         ImgRole,       // an evidence image's Base64 text
         PathRole,      // a new image's file
         NewIndexRole,  // position among the new images
+        SpokenNameRole, // what a screen reader calls the tile: its name, or "证据图片 n" for stored evidence without one
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -57,6 +57,7 @@ Dialog {
 
     footer: DialogButtonBox {
         id: buttons
+        Accessible.name: "对话框按钮"
         standardButtons: DialogButtonBox.Close
         Button {
             objectName: "aboutLicenses"

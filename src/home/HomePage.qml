@@ -32,7 +32,7 @@ Page {
         contentHeight: grid.y + grid.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         Grid {
             id: grid

@@ -22,7 +22,7 @@ Page {
         focus: true
         spacing: 8
         model: LicenseModel {}
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
         Keys.onUpPressed: scrollUp()
         Keys.onDownPressed: scrollDown()
         function scrollUp() { contentY = Math.max(originY, contentY - 60) }

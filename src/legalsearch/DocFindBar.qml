@@ -44,8 +44,7 @@ ToolBar {
             bottomPadding: 6
             font.pixelSize: 15
             Accessible.name: "在文档中查找"
-            ToolTip.visible: hovered
-            ToolTip.text: "在文档中查找 (Ctrl+F)"
+            HoverTip { target: field; text: "在文档中查找 (Ctrl+F)"; focused: false }
             onTextChanged: bar.find.text = text
             Keys.onPressed: (event) => {
                 const back = event.modifiers & Qt.ShiftModifier
@@ -87,6 +86,9 @@ ToolBar {
             font.pixelSize: 18
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            // A count to read, never a place for the keyboard (nor, while empty, anything to read).
+            Accessible.focusable: false
+            Accessible.ignored: text === ""
         }
         Repeater {
             model: [
@@ -95,11 +97,11 @@ ToolBar {
                 { name: "findClose", icon: "close", label: "关闭查找", keys: "Esc" }
             ]
             delegate: ToolButton {
+                id: findButton
                 required property var modelData
                 objectName: modelData.name
                 Accessible.name: modelData.label
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.text: modelData.label + " (" + modelData.keys + ")"
+                HoverTip { target: findButton; text: findButton.modelData.label + " (" + findButton.modelData.keys + ")" }
                 contentItem: MaterialIcon { name: modelData.icon; color: "white" }
                 onClicked: {
                     if (modelData.name === "findPrevious")

@@ -5,7 +5,9 @@ import Tallyra.Shell
 import Tallyra.LegalSearch
 
 // One document of a list: a card with the title and, right-aligned under it, unit and date.
-Item {
+// The row takes the focus the list gives the card, so that assistive technology follows the
+// current row.
+FocusScope {
     id: card
     objectName: "documentCard"
 
@@ -29,16 +31,21 @@ Item {
         height: card.height - 8
         padding: 0
         Material.elevation: 1
+        Accessible.name: card.title
 
         ItemDelegate {
             id: row
             objectName: "documentRow"
             anchors.fill: parent
             focusPolicy: Qt.NoFocus
+            focus: true
             highlighted: card.highlighted
             topPadding: 8
             bottomPadding: 8
             Accessible.name: card.title
+            Accessible.description: card.unit + " " + card.time
+            Accessible.selectable: true
+            Accessible.selected: card.ListView.isCurrentItem
             onClicked: card.opened(card.doc)
 
             contentItem: Column {

@@ -93,6 +93,7 @@ Page {
 
         delegate: DocumentCard {
             width: ListView.view.width
+            focus: ListView.isCurrentItem
             highlighted: ListView.isCurrentItem && ListView.view.activeFocus && list.keyboardUsed
             onOpened: (doc) => screen.openDocument(doc)
         }
@@ -104,7 +105,7 @@ Page {
             spinning: screen.spinning
         }
 
-        ScrollBar.vertical: ScrollBar { objectName: "documentScrollBar" }
+        ScrollBar.vertical: ViewScrollBar { objectName: "documentScrollBar" }
 
         onContentYChanged: screen.checkEndOfList()
 

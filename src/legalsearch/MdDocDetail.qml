@@ -105,7 +105,7 @@ Page {
         // Pieces just out of sight are made ahead, a few per frame, not all in the frame that
         // scrolls to them.
         cacheBuffer: Math.max(0, height)
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         // Brings the current match into sight, a third of the way down the view.
         function revealMatch() {

@@ -31,7 +31,7 @@ Page {
         contentWidth: width
         contentHeight: body.height
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ViewScrollBar {}
 
         Keys.onPressed: (event) => {
             const step = event.key === Qt.Key_PageDown ? height : event.key === Qt.Key_PageUp ? -height

@@ -54,6 +54,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        Accessible.name: "对话框按钮"
         Button {
             objectName: "alertOk"
             text: "确定"

@@ -38,6 +38,8 @@ Dialog {
     // "确定" first, then "取消", whatever the platform's usual button order.
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16
+        Accessible.role: Accessible.Grouping
+        Accessible.name: "对话框按钮"
         Row {
             id: buttons
             anchors.right: parent.right

@@ -35,14 +35,15 @@ TextField {
         onTapped: (eventPoint) => contextMenu.popup()
     }
 
-    // Toolkit labels: these stay in English.
+    // The toolkit's own labels, as Qt's text fields name these entries (in Chinese from Qt's
+    // translations).
     Menu {
         id: contextMenu
         objectName: field.objectName + "Menu"
-        MenuItem { id: cutItem; text: "Cut"; enabled: field.selectedText.length > 0; onTriggered: field.cut() }
-        MenuItem { id: copyItem; text: "Copy"; enabled: field.selectedText.length > 0; onTriggered: field.copy() }
-        MenuItem { text: "Paste"; enabled: field.canPaste; onTriggered: field.paste() }
-        MenuItem { text: "Select All"; enabled: field.length > 0; onTriggered: field.selectAll() }
+        MenuItem { id: cutItem; text: qsTranslate("QLineEdit", "Cu&t"); enabled: field.selectedText.length > 0; onTriggered: field.cut() }
+        MenuItem { id: copyItem; text: qsTranslate("QLineEdit", "&Copy"); enabled: field.selectedText.length > 0; onTriggered: field.copy() }
+        MenuItem { text: qsTranslate("QLineEdit", "&Paste"); enabled: field.canPaste; onTriggered: field.paste() }
+        MenuItem { text: qsTranslate("QLineEdit", "Select All"); enabled: field.length > 0; onTriggered: field.selectAll() }
         Component.onCompleted: {
             if (!field.textShown) {
                 removeItem(cutItem)

@@ -42,8 +42,7 @@ Item {
             bottomPadding: 6
             font.pixelSize: 15
             Accessible.name: bar.hint
-            ToolTip.visible: hovered
-            ToolTip.text: bar.hint + " (Ctrl+F)"
+            HoverTip { target: field; text: bar.hint + " (Ctrl+F)"; focused: false }
             onAccepted: bar.search(text)
 
             background: Rectangle {
@@ -71,8 +70,7 @@ Item {
             rightInset: 0
             flat: true
             Accessible.name: "搜索"
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.text: bar.searchTip
+            HoverTip { target: searchButton; text: bar.searchTip }
             contentItem: MaterialIcon { name: "search"; color: "white"; size: 22 }
             onClicked: bar.search(field.text)
             Keys.onReturnPressed: clicked()

@@ -25,6 +25,7 @@ ToolBar {
     function focusBack() { backButton.forceActiveFocus() }
 
     Material.foreground: "white"
+    Accessible.name: "标题栏"
 
     Binding {
         target: bar.parent ? bar.parent.Accessible : null

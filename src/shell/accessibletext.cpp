@@ -1,5 +1,7 @@
 #include "accessibletext.h"
 
+#include "accessiblebusy.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -203,6 +205,38 @@ public:
     }
 };
 
+// A button whose request is under way: named as before, busy and unavailable, with no action.
+class BusyButtonAccessible : public TextItemAccessible
+{
+public:
+    using TextItemAccessible::TextItemAccessible;
+
+    QAccessible::Role role() const override { return QAccessible::Button; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return QStringLiteral("正在处理");
+        if (kind != QAccessible::Name)
+            return {};
+        const QObject *attached = accessibleAttached(item());
+        const QString name = attached ? attached->property("name").toString() : QString();
+        return name.isEmpty() ? item()->property("text").toString() : name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = TextItemAccessible::state();
+        state.busy = true;
+        state.disabled = true;
+        state.focusable = false;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString &) override {}
+};
+
 // A read-only document: its text by the units a screen reader moves in, its caret and selection.
 class DocumentAccessible : public TextItemAccessible, public QAccessibleTextInterface
 {
@@ -395,6 +429,10 @@ QAccessibleInterface *accessibleTextFactory(const QString &className, QObject *o
     if (!object || !object->isQuickItemType() || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto *item = static_cast<QQuickItem *>(object);
+    if (object->inherits("QQuickAbstractButton")) {
+        const AccessibleBusy *busy = AccessibleBusy::of(object);
+        return busy && busy->busy() ? new BusyButtonAccessible(item) : nullptr;
+    }
     if (!object->inherits("QQuickTextInput") && !object->inherits("QQuickTextEdit"))
         return nullptr;
     watchKind(object);

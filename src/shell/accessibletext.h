@@ -9,6 +9,7 @@
 // - Documents (a TextEdit with Accessible.role: Accessible.Document). Qt gives that role no
 //   text interface. Here a document is read-only, multi-line and offers its text by character,
 //   word, sentence, line and paragraph, with its caret and selection.
+// - Busy buttons (AccessibleBusy.busy, accessiblebusy.h): busy and unavailable, no action.
 //
 // Installs these interfaces ahead of Qt Quick's own; call once before the first QML engine.
 void installAccessibleText();

@@ -1,5 +1,10 @@
 #include "localization.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,4 +37,42 @@ bool CloudAppLocalizationDelegate::isSupported(const QLocale &locale) const
 CloudAppLocalization *CloudAppLocalizationDelegate::load(const QLocale &, QObject *parent) const
 {
     return new CloudAppLocalization(parent);
+}
+
+QStringList ToolkitTranslations::folders()
+{
+    // The deployed folder first: a Windows build carries its own copies next to the program.
+    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+int ToolkitTranslations::install(QCoreApplication &app)
+{
+    int loaded = 0;
+    for (const char *catalogue : {"qtbase", "qtdeclarative"}) {
+        auto *translator = new QTranslator(&app);
+        const QString name = QLatin1String(catalogue) + QStringLiteral("_zh_CN");
+        const QStringList places = folders();
+        const bool found = std::any_of(places.begin(), places.end(),
+                                       [&](const QString &folder) { return translator->load(name, folder); });
+        if (found && QCoreApplication::installTranslator(translator)) {
+            ++loaded;
+        } else {
+            delete translator;
+        }
+    }
+    QCoreApplication::installTranslator(new ToolkitGaps(&app));
+    return loaded;
+}
+
+QString ToolkitGaps::translate(const char *context, const char *sourceText, const char *, int) const
+{
+    // The footer of Qt Quick's file dialog (its QML file is the context).
+    if (same(context, "FileDialog")) {
+        if (same(sourceText, "Filter"))
+            return QStringLiteral("文件类型");
+        if (same(sourceText, "File name"))
+            return QStringLiteral("文件名");
+    }
+    return {};
 }

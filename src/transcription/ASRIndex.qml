@@ -127,6 +127,7 @@ Page {
     }
 
     RoundButton {
+        id: refreshButton
         objectName: "refreshButton"
         visible: screen.showFloatActionButton
         anchors.right: parent.right
@@ -139,8 +140,7 @@ Page {
         // The same blue in both themes keeps the white icon readable.
         Material.accent: ThemeModel.themeData.buttonColor
         Accessible.name: "刷新"
-        ToolTip.visible: hovered || visualFocus
-        ToolTip.text: "刷新 (F5)"
+        HoverTip { target: refreshButton; text: "刷新 (F5)" }
         contentItem: MaterialIcon { name: "refresh"; color: "white" }
         onClicked: AsrDataModel.research()
         Keys.onReturnPressed: clicked()

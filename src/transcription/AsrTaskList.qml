@@ -19,7 +19,7 @@ ListView {
     activeFocusOnTab: true
     Accessible.role: Accessible.List
     Accessible.name: "识别任务"
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ViewScrollBar {}
 
     onDragEnded: {
         if (pulled >= pullThreshold)
@@ -46,6 +46,9 @@ ListView {
     delegate: AsrTaskRow {
         width: ListView.view.width
         focus: ListView.isCurrentItem
+        // The current row is where assistive technology's focus and selection are.
+        Accessible.selectable: true
+        Accessible.selected: ListView.isCurrentItem
         onClicked: {
             list.currentIndex = index
             list.taskTapped({ taskId: taskId, fileName: fileName, taskState: taskState, ossNoneWord: ossNoneWord })

@@ -20,10 +20,14 @@ ItemDelegate {
     height: 80
     padding: 4
     Accessible.name: fileName
+    // The row's other texts, read after its name.
+    Accessible.description: startTime + " " + languageName + " " + stateLabel
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
     background: Pane {
+        // The card under the row's texts; a screen reader meets it as part of the row.
+        Accessible.name: row.fileName
         Material.elevation: row.visualFocus ? 4 : 1
         anchors.fill: parent
         anchors.margins: 4

@@ -33,6 +33,7 @@ Page {
         onBackRequested: screen.StackView.view.pop()
     }
 
+    FileDialogNames { dialog: fileDialog }
     FileDialog {
         id: fileDialog
         objectName: "audioFileDialog"
@@ -86,6 +87,9 @@ Page {
                 textFormat: Text.PlainText
                 color: screen.textColour
                 wrapMode: Text.WrapAnywhere
+                // Text to read, never a place for the keyboard (nor, while empty, anything to read).
+                Accessible.focusable: false
+                Accessible.ignored: text === ""
             }
         }
     }
@@ -110,7 +114,7 @@ Page {
         Keys.onEnterPressed: clicked()
         ButtonBusyIndicator {
             objectName: "uploadBusy"
-            visible: uploadState.busy
+            busy: uploadState.busy
             anchors.centerIn: parent
         }
     }

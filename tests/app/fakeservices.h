@@ -13,12 +13,15 @@
 
 // The four remote parties on one loopback server, with content that reaches every screen:
 // an account "demo" / "demo123", laws and cases, an audit platform under /platform with one
-// project of two working papers (stored evidence included) and an empty project, and
-// transcription tasks in each state.
+// project of two working papers (stored evidence included, one picture without a name) and an
+// empty project, and transcription tasks in each state.
 struct FakeServices {
     TestServer server;
     FakeLawService law;
     QJsonArray tasks;
+    // Requests to this path are answered this much later (a request under way, for a while).
+    QString slowPath;
+    int slowDelayMs = 0;
 
     static inline const QString kName = QStringLiteral("demo");
     static inline const QString kPassword = QStringLiteral("demo123");
@@ -61,6 +64,14 @@ struct FakeServices {
 
     ScriptedReply answer(const RecordedRequest &request) const
     {
+        ScriptedReply reply = answerAtOnce(request);
+        if (request.path() == slowPath)
+            reply.delayMs = slowDelayMs;
+        return reply;
+    }
+
+    ScriptedReply answerAtOnce(const RecordedRequest &request) const
+    {
         const QString path = request.path();
         if (path == QLatin1String("/api/client-info/generateAccessToken")) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
@@ -99,7 +110,8 @@ struct FakeServices {
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         const QJsonArray evidences{QJsonObject{{"name", "盘点表"}, {"img", QString::fromLatin1(png.toBase64())}},
-                                   QJsonObject{{"name", "坏图"}, {"img", "not base64!"}}};
+                                   QJsonObject{{"name", "坏图"}, {"img", "not base64!"}},
+                                   QJsonObject{{"name", QJsonValue()}, {"img", QString::fromLatin1(png.toBase64())}}};
         const QJsonObject paper{{"draftid", "d1"}, {"draftname", "货币资金底稿"}, {"draftstatus", "编制中"},
                                 {"draftnumber", "DG-001"}, {"audititem", "现金盘点"}, {"auditedunit", "某市财政局"},
                                 {"writername", "张三"}, {"writedate", "2024-05-01"},

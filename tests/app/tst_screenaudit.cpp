@@ -12,6 +12,7 @@
 
 #include <accessibletext.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -131,6 +132,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_services.slowPath.clear();
         finishPreferences();
         delete m_screens;
         m_screens = nullptr;
@@ -166,6 +168,24 @@ private Q_SLOTS:
         QTest::newRow("password field") << QByteArray("TextField { echoMode: TextInput.Password; text: \"secret\"; "
                                                       "property string accessibleName: \"密码\"; Accessible.name: accessibleName }")
                                         << "";
+        QTest::newRow("focusable scroll bar without a name")
+            << QByteArray("ListView { width: 100; height: 100; model: 30; delegate: Label { text: \"行\" } "
+                          "ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn } }")
+            << "ScrollBar in 'ApplicationWindow' has no accessible name";
+        QTest::newRow("busy button that does not say so")
+            << QByteArray("Button { text: \"提交\"; enabled: false; BusyIndicator { running: true } }")
+            << "shows it is busy but does not report it";
+        QTest::newRow("busy button that says so")
+            << QByteArray("Button { text: \"提交\"; enabled: false; ButtonBusyIndicator { busy: true } }") << "";
+        QTest::newRow("current row not selected")
+            << QByteArray("ListView { width: 100; height: 100; focus: true; model: 3; Accessible.role: Accessible.List; "
+                          "delegate: ItemDelegate { text: \"行\" + index } }")
+            << "is the current row but not reported selected";
+        QTest::newRow("current row focused and selected")
+            << QByteArray("ListView { width: 100; height: 100; focus: true; model: 3; Accessible.role: Accessible.List; "
+                          "delegate: ItemDelegate { text: \"行\" + index; focus: ListView.isCurrentItem; "
+                          "Accessible.name: text; Accessible.selected: ListView.isCurrentItem } }")
+            << "";
         QTest::newRow("only the open modal dialog counts")
             << QByteArray("Label { text: \"背后\"; color: \"#dddddd\" } "
                           "Dialog { id: d; modal: true; visible: true; Label { text: \"前面\" } "
@@ -178,8 +198,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, problem);
         QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\n"
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tallyra.Shell\n"
                           "ApplicationWindow { width: 320; height: 240; visible: true; color: \"#fafafa\"\n"
                               + content + "\n}",
                           QUrl());
@@ -187,6 +208,8 @@ private Q_SLOTS:
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(object.get());
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         const auto popups = window->findChildren<QObject *>();
         QTRY_VERIFY(std::all_of(popups.begin(), popups.end(), [](QObject *o) {
             return !o->inherits("QQuickPopup") || o->property("opened").toBool();
@@ -205,6 +228,13 @@ private Q_SLOTS:
         QVERIFY(m_screens->setText("loginNameField", FakeServices::kName));
         QVERIFY(m_screens->setText("loginPasswordField", FakeServices::kPassword));
         AUDIT("login-filled");
+        // While the sign-in runs, the button says it is busy.
+        m_services.slowPath = QStringLiteral("/api/client-info/generateAccessToken");
+        m_services.slowDelayMs = 3000;
+        QVERIFY(m_screens->click("loginButton"));
+        QTRY_VERIFY(find("loginBusy"));
+        AUDIT("login-busy");
+        QVERIFY(showing("homePage"));
     }
 
     void homeDrawerAndAccount()
@@ -260,6 +290,11 @@ private Q_SLOTS:
         QTRY_VERIFY(find("statusRow"));
         QVERIFY(overlayGone());
         AUDIT("law-list");
+        // Arrowing through the rows: the current one has the focus and is selected.
+        find("documentList")->forceActiveFocus(Qt::TabFocusReason);
+        m_screens->pressKey(Qt::Key_Down);
+        QTRY_COMPARE(find("documentList")->property("currentIndex").toInt(), 1);
+        AUDIT("law-rows");
         QVERIFY(m_screens->click("documentRow"));
         QVERIFY(showing("mdDocDetail"));
         AUDIT("document");
@@ -295,6 +330,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(find("projectRow1"), 10000);
         QVERIFY(overlayGone());
         AUDIT("projects");
+        m_screens->pressKey(Qt::Key_Down);
+        QTRY_COMPARE(find("projectListView")->property("currentIndex").toInt(), 1);
+        AUDIT("projects-second-row");
+        m_screens->pressKey(Qt::Key_Up);
         QVERIFY(m_screens->click("projectRow1"));
         QVERIFY(dialogOpen("alertDialog"));
         AUDIT("no-working-papers-alert");
@@ -310,6 +349,65 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(grid, "addImage", Q_ARG(QUrl, QUrl::fromLocalFile(imageFile("现场照片.png"))));
         QTRY_VERIFY(find("removeImageButton0"));
         AUDIT("working-paper");
+        // While the statement is submitted, "提交" says it is busy.
+        m_services.slowPath = QStringLiteral("/platform/putfiles");
+        m_services.slowDelayMs = 3000;
+        QVERIFY(m_screens->click("submitButton"));
+        QTRY_VERIFY(find("submitBusy"));
+        AUDIT("submitting");
+        QTRY_VERIFY_WITH_TIMEOUT(!find("submitBusy"), 10000);
+    }
+
+    // Qt Quick's own file dialog, as the working paper opens it: its parts are named and its
+    // texts are Chinese, but for the title the program gives it.
+    void fileDialog()
+    {
+        QVERIFY(start(true));
+        QVERIFY(push("/forensics", "forensicsConfig"));
+        QVERIFY(m_screens->setText("hostField", m_services.platformAddress()));
+        QVERIFY(m_screens->setText("userField", FakeServices::kPlatformUser));
+        QVERIFY(m_screens->setText("passwordField", FakeServices::kPlatformPassword));
+        QVERIFY(m_screens->click("confirmButton"));
+        QVERIFY(showing("projectList"));
+        QTRY_VERIFY_WITH_TIMEOUT(find("projectRow0"), 10000);
+        QVERIFY(overlayGone());
+        QVERIFY(m_screens->click("projectRow0"));
+        QVERIFY(showing("draftList"));
+        QVERIFY(m_screens->click("draftRow0"));
+        QVERIFY(showing("draftView"));
+        imageFile("现场照片.png");
+        QObject *dialog = m_screens->findObject("imageFileDialog");
+        QVERIFY(dialog);
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_dir.path()));
+        QVERIFY(m_screens->click("addImageButton"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QTRY_VERIFY(find("fileDialogDelegate0"));
+        QTRY_VERIFY(m_screens->isSettled());
+        // The rows are named soon after they are made.
+        QQuickItem *row = find("fileDialogDelegate0");
+        QAccessible::setActive(true);
+        QAccessibleInterface *rowInterface = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(rowInterface);
+        QTRY_COMPARE(rowInterface->text(QAccessible::Name), row->property("fileName").toString());
+        AUDIT("file-dialog");
+
+        QStringList texts;
+        QQuickItem *content = m_screens->window()->contentItem();
+        QList<QQuickItem *> pending{content->parentItem() ? content->parentItem() : content};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickLabel"))
+                texts.append(item->property("text").toString());
+            pending.append(item->childItems());
+        }
+        QVERIFY2(texts.contains("打开") && texts.contains("取消") && texts.contains("文件类型"), qPrintable(texts.join(u',')));
+        QVERIFY2(texts.contains("File Picker"), qPrintable(texts.join(u',')));
+        QVERIFY2(!texts.contains("Open") && !texts.contains("Cancel") && !texts.contains("Filter"),
+                 qPrintable(texts.join(u',')));
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
     void transcription()
@@ -319,6 +417,11 @@ private Q_SLOTS:
         QTRY_VERIFY(find("taskRow2"));
         QVERIFY(overlayGone());
         AUDIT("tasks");
+        find("taskList")->forceActiveFocus(Qt::TabFocusReason);
+        const int current = find("taskList")->property("currentIndex").toInt();
+        m_screens->pressKey(Qt::Key_Down);
+        QTRY_COMPARE(find("taskList")->property("currentIndex").toInt(), current + 1);
+        AUDIT("task-rows");
         QVERIFY(m_screens->click("taskRow0"));
         QTRY_VERIFY(find("taskSheet"));
         AUDIT("task-sheet");

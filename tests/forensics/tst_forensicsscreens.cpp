@@ -377,14 +377,14 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
     }
 
-    // Through the accessibility interface the platform password is "密码", a password field,
-    // and exposes none of its text.
+    // Through the accessibility interface the platform password is "登录密码", as its label
+    // reads, a password field, and exposes none of its text.
     void passwordHiddenFromAssistiveTechnology()
     {
         QAccessible::setActive(true);
         QAccessibleInterface *password = QAccessible::queryAccessibleInterface(m_screens->find("passwordField"));
         QVERIFY(password);
-        QCOMPARE(password->text(QAccessible::Name), QString("密码"));
+        QCOMPARE(password->text(QAccessible::Name), QString("登录密码"));
         QVERIFY(password->state().passwordEdit);
         QCOMPARE(password->text(QAccessible::Value), QString());
         if (QAccessibleTextInterface *text = password->textInterface()) {
@@ -559,7 +559,7 @@ private Q_SLOTS:
         const int before = requestsTo("/getlist");
         m_screens->pressKey(Qt::Key_F5);
         QTRY_COMPARE(requestsTo("/getlist"), before + 1);
-        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("refreshButton"), "ToolTip.text").toString(), QString("刷新 (F5)"));
+        QCOMPARE(m_screens->tipText("refreshButton"), QString("刷新 (F5)"));
         QTRY_VERIFY(m_screens->find("projectRow0"));
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }

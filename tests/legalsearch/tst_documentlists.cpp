@@ -646,9 +646,9 @@ private Q_SLOTS:
         QVERIFY(!m_screens->find("searchField")->hasActiveFocus());
         m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(m_screens->find("searchField")->hasActiveFocus());
-        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchField"), "ToolTip.text").toString(),
+        QCOMPARE(m_screens->tipText("searchField"),
                  QStringLiteral("输入检索关键字 (Ctrl+F)"));
-        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchButton"), "ToolTip.text").toString(),
+        QCOMPARE(m_screens->tipText("searchButton"),
                  QStringLiteral("搜索 (Enter)，重新加载 (F5)"));
         QTRY_VERIFY(!DataModel::create(nullptr, nullptr)->lawLoading() && !DataModel::create(nullptr, nullptr)->caseLoading());
         QVERIFY(back("loginScreen"));

@@ -66,6 +66,78 @@ QString shownText(const QQuickItem *item)
                                              : item->property("text").toString();
 }
 
+// Assistive technology skips an item marked Accessible.ignored, with what is inside it.
+bool ignored(const QQuickItem *item)
+{
+    for (const QObject *child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child->property("ignored").toBool();
+    }
+    return false;
+}
+
+// A button shows it is busy with a spinner inside it.
+bool showsBusy(const QQuickItem *button)
+{
+    QList<QQuickItem *> pending = button->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
+            return true;
+        pending.append(item->childItems());
+    }
+    return false;
+}
+
+// A busy button says so and offers nothing to do until its request ends.
+void checkBusy(Walk &walk, QQuickItem *item)
+{
+    if (!item->inherits("QQuickAbstractButton") || !showsBusy(item))
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    if (!iface)
+        return;
+    const QAccessible::State state = iface->state();
+    if (!state.busy)
+        walk.problems.append(describe(item) + QStringLiteral(" shows it is busy but does not report it"));
+    if (!state.disabled)
+        walk.problems.append(describe(item) + QStringLiteral(" is busy but reports itself available"));
+    if (QAccessibleActionInterface *actions = iface->actionInterface(); actions && !actions->actionNames().isEmpty())
+        walk.problems.append(describe(item) + QStringLiteral(" is busy but offers actions"));
+    if (iface->text(QAccessible::Name).trimmed().isEmpty())
+        walk.problems.append(describe(item) + QStringLiteral(" (busy) has no accessible name"));
+}
+
+// The row a list's highlight is on, while the keyboard is in the list: assistive technology
+// is told it is focused and selected, and reads it by its name.
+void checkCurrentRow(Walk &walk, QQuickItem *item)
+{
+    if (!item->inherits("QQuickListView") || !item->hasActiveFocus())
+        return;
+    // A list as assistive technology knows it (a dialog's button row is a ListView too).
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(item);
+    if (!list || list->role() != QAccessible::List)
+        return;
+    auto *row = item->property("currentItem").value<QQuickItem *>();
+    if (!row || !item->window())
+        return;
+    QQuickItem *focused = item->window()->activeFocusItem();
+    const bool inRow = focused && (focused == row || row->isAncestorOf(focused));
+    if (!inRow) {
+        walk.problems.append(describe(row) + QStringLiteral(" is the current row, but the focus is elsewhere"));
+        return;
+    }
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+    if (!iface)
+        return;
+    if (!iface->state().selected)
+        walk.problems.append(describe(focused) + QStringLiteral(" is the current row but not reported selected"));
+    if (iface->text(QAccessible::Name).trimmed().isEmpty())
+        walk.problems.append(describe(focused) + QStringLiteral(" is the current row but has no accessible name"));
+}
+
 void checkName(Walk &walk, QQuickItem *item)
 {
     // A dialog (a popup's own item, or anything given that role) and a screen (a page) are
@@ -79,9 +151,12 @@ void checkName(Walk &walk, QQuickItem *item)
     }
     const bool takesFocus = item->activeFocusOnTab() && item->isEnabled();
     const bool button = item->inherits("QQuickAbstractButton");
-    if (!takesFocus && !(button && item->isEnabled()))
-        return;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    // What assistive technology offers as a place for the keyboard counts as well as what Tab
+    // reaches.
+    const bool offeredFocus = iface && item->isEnabled() && iface->state().focusable && !iface->state().invisible;
+    if (!takesFocus && !offeredFocus && !(button && item->isEnabled()))
+        return;
     if (!iface) {
         walk.problems.append(describe(item) + QStringLiteral(" takes focus or presses but is not exposed to assistive technology"));
         return;
@@ -125,20 +200,26 @@ qreal effectiveOpacity(const QQuickItem *item)
 
 // Depth first in the order Qt Quick paints: children below the parent (negative z) first, then
 // the item itself, then the other children, siblings by z and then in order.
-void visit(Walk &walk, QQuickItem *item, bool inPopup)
+void visit(Walk &walk, QQuickItem *item, bool inPopup, bool unexposed = false)
 {
     if (!item->isVisible() || qFuzzyIsNull(item->opacity()))
         return;
     inPopup = inPopup || item->inherits("QQuickPopupItem");
+    // Hidden from assistive technology, it still draws what the eye has to read.
+    unexposed = unexposed || ignored(item);
     QList<QQuickItem *> children = item->childItems();
     std::stable_sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
     for (QQuickItem *child : children) {
         if (child->z() < 0)
-            visit(walk, child, inPopup);
+            visit(walk, child, inPopup, unexposed);
     }
     const int order = walk.paintOrder++;
-    checkName(walk, item);
-    checkPassword(walk, item);
+    if (!unexposed) {
+        checkName(walk, item);
+        checkPassword(walk, item);
+        checkBusy(walk, item);
+        checkCurrentRow(walk, item);
+    }
     if (isText(item) && !shownText(item).trimmed().isEmpty())
         walk.texts.append({item, order, inPopup});
     if (item->inherits("QQuickRectangle")) {
@@ -154,7 +235,7 @@ void visit(Walk &walk, QQuickItem *item, bool inPopup)
     }
     for (QQuickItem *child : children) {
         if (child->z() >= 0)
-            visit(walk, child, inPopup);
+            visit(walk, child, inPopup, unexposed);
     }
 }
 

@@ -87,6 +87,27 @@ QObject *ScreenHarness::findObject(const QString &objectName) const
     return w ? w->findChild<QObject *>(objectName) : nullptr;
 }
 
+QQuickItem *ScreenHarness::tipOf(const QString &objectName) const
+{
+    QQuickItem *target = find(objectName);
+    if (!target)
+        return nullptr;
+    // A tip is declared inside its control and moves to the window's overlay while it shows.
+    const auto items = target->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (QByteArray(item->metaObject()->className()).startsWith("HoverTip")
+            && item->property("target").value<QQuickItem *>() == target)
+            return item;
+    }
+    return nullptr;
+}
+
+QString ScreenHarness::tipText(const QString &objectName) const
+{
+    QQuickItem *tip = tipOf(objectName);
+    return tip ? tip->property("text").toString() : QStringLiteral("<no tip>");
+}
+
 QQuickItem *ScreenHarness::currentScreen() const
 {
     QObject *stack = findObject(QStringLiteral("navigationStack"));

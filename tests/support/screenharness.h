@@ -30,6 +30,10 @@ public:
     // The first visible item with this objectName (searching the whole window, popups included).
     QQuickItem *find(const QString &objectName) const;
     QObject *findObject(const QString &objectName) const;
+    // The tooltip (HoverTip) of the visible item with this objectName, shown or not.
+    QQuickItem *tipOf(const QString &objectName) const;
+    // Its text, or "<no tip>".
+    QString tipText(const QString &objectName) const;
     // The top screen of the navigation stack.
     QQuickItem *currentScreen() const;
     int stackDepth() const;

@@ -617,13 +617,47 @@ private Q_SLOTS:
         const int lists = requestsTo("/api/asr/getListData");
         m_screens->pressKey(Qt::Key_F5);
         QTRY_COMPARE(requestsTo("/api/asr/getListData"), lists + 1);
-        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("refreshButton"), "ToolTip.text").toString(), QString("刷新 (F5)"));
+        QCOMPARE(m_screens->tipText("refreshButton"), QString("刷新 (F5)"));
         QVERIFY(!m_screens->find("searchField")->hasActiveFocus());
         m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(m_screens->find("searchField")->hasActiveFocus());
-        QCOMPARE(ScreenHarness::evaluateIn(m_screens->find("searchField"), "ToolTip.text").toString(),
+        QCOMPARE(m_screens->tipText("searchField"),
                  QString("输入检索关键字 (Ctrl+F)"));
         QTRY_VERIFY(Feedback::instance()->overlay() == Feedback::None);
+    }
+
+    // A tooltip never stands in the way: the search button's tip, shown a while after the
+    // keyboard reaches the button, lies over "导入音频", and a click on it reaches the button.
+    // A key hides a tip; the pointer resting on a control shows its tip at once.
+    void tipsTakeNoInput()
+    {
+        QTRY_VERIFY(m_screens->isShowing("asrIndex"));
+        QQuickItem *searchButton = m_screens->find("searchButton");
+        QQuickItem *tip = m_screens->tipOf("searchButton");
+        QVERIFY(tip);
+        QCOMPARE(tip->property("text").toString(), QString("搜索 (Enter)"));
+        searchButton->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(!tip->isVisible()); // only after a while
+        QTRY_VERIFY(tip->isVisible());
+        QQuickItem *importButton = m_screens->find("importButton");
+        const QRectF covered = tip->mapRectToScene(tip->boundingRect())
+                                   & importButton->mapRectToScene(importButton->boundingRect());
+        QVERIFY2(!covered.isEmpty(), "the tip lies over the import button");
+        QTest::mouseClick(m_screens->window(), Qt::LeftButton, Qt::NoModifier, covered.center().toPoint());
+        QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
+        QVERIFY(!tip->isVisible());
+        QVERIFY(back());
+        QTRY_VERIFY(m_screens->isShowing("asrIndex"));
+
+        QQuickItem *refreshButton = m_screens->find("refreshButton");
+        QQuickItem *refreshTip = m_screens->tipOf("refreshButton");
+        QVERIFY(refreshTip);
+        QTest::mouseMove(m_screens->window(), refreshButton->mapToScene({10, 10}).toPoint());
+        QTest::mouseMove(m_screens->window(), refreshButton->mapToScene({20, 20}).toPoint());
+        QTRY_VERIFY(refreshTip->isVisible());
+        m_screens->pressKey(Qt::Key_Shift);
+        QVERIFY(!refreshTip->isVisible());
+        QTest::mouseMove(m_screens->window(), {1, m_screens->window()->height() / 2});
     }
 
     void formIsCentredOnWideWindows()
