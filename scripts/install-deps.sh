@@ -14,6 +14,8 @@ packages=(
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes
   qt6-qpa-plugins
+  # Qt's own dialog and control texts in Chinese
+  qt6-translations-l10n
   # async sequences and the protected credential store
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   # Secret Service for the tests, a session bus, a virtual display for screenshots

@@ -138,6 +138,15 @@ while [ "$changed" = 1 ]; do
     done < <(find "$appdir" -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0)
 done
 
+# Qt's own texts in Chinese: the catalogues the client loads from `translations` beside it
+# (platform-independent files, taken from Debian's qt6-translations-l10n).
+qt_translations=${TALLYRA_QT_TRANSLATIONS:-/usr/share/qt6/translations}
+mkdir -p "$appdir/translations"
+for catalogue in qtbase_zh_CN.qm qtdeclarative_zh_CN.qm; do
+    [ -f "$qt_translations/$catalogue" ] || fail "$catalogue not found in $qt_translations (qt6-translations-l10n)"
+    cp "$qt_translations/$catalogue" "$appdir/translations/"
+done
+
 # Qt looks for its plugins and QML modules below the program's folder.
 printf '[Paths]\nPrefix = .\nPlugins = plugins\nQmlImports = qml\n' > "$appdir/qt.conf"
 echo "deploy: $modules QML modules, $(find "$appdir" -maxdepth 1 -iname '*.dll' | wc -l) DLLs beside the program"
