@@ -29,7 +29,8 @@ Item {
     parent: tipState.shown && target ? target.Overlay.overlay : target
     visible: tipState.shown
     z: 10000
-    width: Math.min(label.implicitWidth, parent ? parent.width - 2 * gap : label.implicitWidth)
+    width: Math.min(Math.ceil(metrics.advanceWidth) + label.leftPadding + label.rightPadding,
+                    parent ? parent.width - 2 * gap : Infinity)
     height: label.implicitHeight
 
     // Where the control is in the overlay, worked out again each time the tip shows.
@@ -48,6 +49,7 @@ Item {
         color: tip.Material.tooltipColor
         opacity: 0.9
     }
+    TextMetrics { id: metrics; font: label.font; text: tip.text }
     Label {
         id: label
         width: tip.width

@@ -201,7 +201,7 @@ class TestForensicsScreens : public QObject
             return false;
         m_screens->click(entry);
         auto *buttons = parts->property("buttonBox").value<QQuickItem *>();
-        QQuickItem *accept = itemWithText(buttons, QStringLiteral("Open"));
+        QQuickItem *accept = itemWithText(buttons, QStringLiteral("打开"));
         if (!accept || !m_screens->click(accept))
             return false;
         return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); });

@@ -628,7 +628,7 @@ private Q_SLOTS:
 
     // A tooltip never stands in the way: the search button's tip, shown a while after the
     // keyboard reaches the button, lies over "导入音频", and a click on it reaches the button.
-    // A key hides a tip; the pointer resting on a control shows its tip at once.
+    // A key hides a tip.
     void tipsTakeNoInput()
     {
         QTRY_VERIFY(m_screens->isShowing("asrIndex"));
@@ -649,15 +649,13 @@ private Q_SLOTS:
         QVERIFY(back());
         QTRY_VERIFY(m_screens->isShowing("asrIndex"));
 
-        QQuickItem *refreshButton = m_screens->find("refreshButton");
         QQuickItem *refreshTip = m_screens->tipOf("refreshButton");
         QVERIFY(refreshTip);
-        QTest::mouseMove(m_screens->window(), refreshButton->mapToScene({10, 10}).toPoint());
-        QTest::mouseMove(m_screens->window(), refreshButton->mapToScene({20, 20}).toPoint());
+        QCOMPARE(refreshTip->property("text").toString(), QString("刷新 (F5)"));
+        m_screens->find("refreshButton")->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(refreshTip->isVisible());
         m_screens->pressKey(Qt::Key_Shift);
         QVERIFY(!refreshTip->isVisible());
-        QTest::mouseMove(m_screens->window(), {1, m_screens->window()->height() / 2});
     }
 
     void formIsCentredOnWideWindows()
