@@ -354,6 +354,7 @@ private Q_SLOTS:
         m_services.slowDelayMs = 3000;
         QVERIFY(m_screens->click("submitButton"));
         QTRY_VERIFY(find("submitBusy"));
+        QTRY_COMPARE(find("loadingOverlay")->opacity(), 1.0);
         AUDIT("submitting");
         QTRY_VERIFY_WITH_TIMEOUT(!find("submitBusy"), 10000);
     }
@@ -382,6 +383,11 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("addImageButton"));
         QTRY_VERIFY(dialog->property("visible").toBool());
         QTRY_VERIFY(find("fileDialogDelegate0"));
+        // The folder has been read (its rows are made again until then).
+        QObject *folder = find("fileDialogListView")->property("model").value<QObject *>();
+        QVERIFY(folder);
+        constexpr int kReady = 1; // FolderListModel.Ready
+        QTRY_COMPARE(folder->property("status").toInt(), kReady);
         QTRY_VERIFY(m_screens->isSettled());
         // The rows are named soon after they are made.
         QQuickItem *row = find("fileDialogDelegate0");
