@@ -60,6 +60,12 @@ class TestScreenAudit : public QObject
     }
 
     // The loading overlay has faded out (it dims what is under it while it fades).
+    bool overlayShown() const
+    {
+        const QQuickItem *overlay = find("loadingOverlay");
+        return overlay && overlay->opacity() == 1.0;
+    }
+
     bool overlayGone() const
     {
         return QTest::qWaitFor([this] { return Feedback::instance()->overlay() == Feedback::None && !find("loadingOverlay"); });
@@ -354,7 +360,8 @@ private Q_SLOTS:
         m_services.slowDelayMs = 3000;
         QVERIFY(m_screens->click("submitButton"));
         QTRY_VERIFY(find("submitBusy"));
-        QTRY_COMPARE(find("loadingOverlay")->opacity(), 1.0);
+        // The overlay may be made, or replaced, only now: look it up on every try.
+        QTRY_VERIFY(overlayShown());
         AUDIT("submitting");
         QTRY_VERIFY_WITH_TIMEOUT(!find("submitBusy"), 10000);
     }
@@ -461,7 +468,8 @@ private Q_SLOTS:
         Feedback::instance()->showLoading(Feedback::kSubmitStatus);
         Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
         QTRY_VERIFY(find("overlayProgress"));
-        QTRY_COMPARE(find("loadingOverlay")->opacity(), 1.0);
+        // The overlay may be made, or replaced, only now: look it up on every try.
+        QTRY_VERIFY(overlayShown());
         AUDIT("loading");
         Feedback::instance()->showToast();
         QTRY_VERIFY(!find("overlayIndicator"));
