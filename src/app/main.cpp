@@ -1,4 +1,5 @@
 #include "myapp.h"
+#include "singleinstance.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +9,13 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     MyApp root;
-    if (!root.start(app))
-        return 1;
-    return app.exec();
+    switch (root.start(app, SingleInstance::defaultServerName())) {
+    case MyApp::Started::Running:
+        return app.exec();
+    case MyApp::Started::HandedOver:
+        return 0;
+    case MyApp::Started::Failed:
+        break;
+    }
+    return 1;
 }

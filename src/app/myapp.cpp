@@ -6,6 +6,10 @@
 #include "localization.h"
 #include "logredaction.h"
 #include "navigator.h"
+#include "platform.h"
+#include "preferences.h"
+#include "singleinstance.h"
+#include "windowplacement.h"
 #include "thememodel.h"
 
 #include <QCommandLineParser>
@@ -85,7 +89,7 @@ QString MyApp::configure(QGuiApplication &app)
                                           : Deployment::loadFromLookupPaths();
 }
 
-void MyApp::loadWindow(QQmlApplicationEngine &engine)
+void MyApp::loadWindow(QQmlApplicationEngine &engine, const QVariantMap &initialProperties)
 {
     // The splash screen draws no text. Reading the font configuration and the icon font takes
     // longer than everything else before its first frame, so the fonts are set up just before
@@ -93,6 +97,7 @@ void MyApp::loadWindow(QQmlApplicationEngine &engine)
     QObject::connect(Navigator::instance(), &Navigator::pushRequested, &engine, &MyApp::applyFonts,
                      Qt::SingleShotConnection);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties(initialProperties);
     // Qt 6.4 has no loadFromModule: the window is loaded by its resource address.
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tallyra/App/AppWindow.qml")));
     // The same artwork as the desktop entry's icon, for platforms that take it from the window.
@@ -111,16 +116,30 @@ void MyApp::loadWindow(QQmlApplicationEngine &engine)
         Qt::QueuedConnection);
 }
 
-bool MyApp::start(QGuiApplication &app)
+MyApp::Started MyApp::start(QGuiApplication &app, const QString &instanceName)
 {
     installRedactingMessageHandler();
     if (const QString error = configure(app); !error.isEmpty()) {
         QTextStream(stderr) << error << '\n';
-        return false;
+        return Started::Failed;
     }
+    m_instance = new SingleInstance(instanceName, this);
+    if (!m_instance->claim())
+        return Started::HandedOver;
     m_engine = new QQmlApplicationEngine(this);
     QObject::connect(m_engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    loadWindow(*m_engine);
-    return !m_engine->rootObjects().isEmpty();
+    m_placement = new WindowPlacement(Preferences::openPlainStore(), &WindowPlacement::connectedScreens, this);
+    loadWindow(*m_engine, m_placement->initialProperties());
+    auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+    if (!window)
+        return Started::Failed;
+    raiseOnRequest(m_instance, window);
+    m_placement->track(window);
+    return Started::Running;
+}
+
+void MyApp::raiseOnRequest(SingleInstance *instance, QWindow *window)
+{
+    connect(instance, &SingleInstance::activationRequested, window, [window] { Platform::bringToFront(window); });
 }

@@ -5,6 +5,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QWindow>
 
 Platform::Platform(QObject *parent)
     : QObject(parent)
@@ -96,4 +97,15 @@ void Platform::launchUrl(const QUrl &url, const QJSValue &onDone)
         if (onDone.isCallable())
             onDone.call({QJSValue(result.error)});
     });
+}
+
+void Platform::bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->requestActivate();
 }

@@ -13,6 +13,7 @@
 class QQmlEngine;
 class QJSEngine;
 class QTimer;
+class QWindow;
 
 // Outcome of opening an address in the browser: "" on success, else the failure text.
 struct LaunchResult {
@@ -53,6 +54,10 @@ public:
     // True for http and https addresses, the only ones opened from data received from peers.
     Q_INVOKABLE static bool isWebAddress(const QUrl &url);
     static QString shownAddress(const QUrl &url);
+
+    // Shows the window in front, restored if it was minimised (maximised stays maximised), and
+    // asks for the keyboard. The window system may only flash it where it keeps focus.
+    static void bringToFront(QWindow *window);
 
 private:
     explicit Platform(QObject *parent = nullptr);

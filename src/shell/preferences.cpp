@@ -11,10 +11,11 @@
 
 namespace {
 Preferences *s_instance = nullptr;
+} // namespace
 
 // The plain store holds the access token: its file is readable and writable by its owner only.
 // Rewrites of an existing file keep its permissions, so this holds from the first write on.
-void keepUserOnly(const QSettings &settings)
+void Preferences::keepUserOnly(const QSettings &settings)
 {
     if (settings.format() != QSettings::IniFormat)
         return;
@@ -32,7 +33,13 @@ void keepUserOnly(const QSettings &settings)
         file.setPermissions(userOnly);
 }
 
-} // namespace
+QSettings *Preferences::openPlainStore()
+{
+    auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tallyra"),
+                                   QStringLiteral("Tallyra"));
+    keepUserOnly(*settings);
+    return settings;
+}
 
 Preferences::Preferences(QSettings *settings, SecretStore *secrets, QObject *parent)
     : QObject(parent)
@@ -50,9 +57,7 @@ Preferences::~Preferences() = default;
 Preferences *Preferences::instance()
 {
     if (!s_instance) {
-        auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tallyra"),
-                                       QStringLiteral("Tallyra"));
-        s_instance = new Preferences(settings, new SecretStore(QStringLiteral("Tallyra")), qApp);
+        s_instance = new Preferences(openPlainStore(), new SecretStore(QStringLiteral("Tallyra")), qApp);
     }
     return s_instance;
 }

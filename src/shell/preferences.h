@@ -49,6 +49,10 @@ public:
 
     // The per-user instance of the running program.
     static Preferences *instance();
+    // The program's plain store (the caller owns it), its file made readable by its owner only.
+    static QSettings *openPlainStore();
+    // The plain store holds the access token: call before each write to it.
+    static void keepUserOnly(const QSettings &settings);
     // Replaces the instance (tests point it at their own stores). Takes ownership.
     static void setInstance(Preferences *preferences);
 

@@ -47,7 +47,7 @@ ScreenHarness::~ScreenHarness()
     delete m_engine;
 }
 
-bool ScreenHarness::load()
+bool ScreenHarness::load(const QVariantMap &initialProperties)
 {
     // The program's application-wide settings come from SCREEN_TEST_MAIN, before any QML; a
     // test set up otherwise would show the screens in a style that ignores the theme.
@@ -56,11 +56,13 @@ bool ScreenHarness::load()
         return false;
     }
     m_engine = new QQmlApplicationEngine();
-    MyApp::loadWindow(*m_engine);
+    MyApp::loadWindow(*m_engine, initialProperties);
     QQuickWindow *w = window();
     if (!w)
         return false;
-    w->show();
+    // show() would make a window opened maximised plain again.
+    if (!w->isVisible())
+        w->show();
     // Active, as a user's window is: window shortcuts only work in the active window.
     w->requestActivate();
     return QTest::qWaitForWindowExposed(w, 20000) && QTest::qWaitForWindowActive(w, 20000);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 class QQmlApplicationEngine;
 class QQuickItem;
@@ -23,7 +24,8 @@ public:
 
     // The application window, starting at "/". The test must start with SCREEN_TEST_MAIN
     // (screentestmain.h), which sets the program's style before any QML is loaded.
-    bool load();
+    // initialProperties: set on the window before it first shows, as the program's start does.
+    bool load(const QVariantMap &initialProperties = {});
     QQuickWindow *window() const;
     QQmlApplicationEngine *engine() const { return m_engine; }
 
