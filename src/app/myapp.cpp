@@ -3,6 +3,7 @@
 #include "accessibletext.h"
 #include "appfonts.h"
 #include "deployment.h"
+#include "desktopnotifier.h"
 #include "localization.h"
 #include "logredaction.h"
 #include "navigator.h"
@@ -136,6 +137,7 @@ MyApp::Started MyApp::start(QGuiApplication &app, const QString &instanceName)
         return Started::Failed;
     raiseOnRequest(m_instance, window);
     m_placement->track(window);
+    DesktopNotifier::instance()->setWindow(window);
     return Started::Running;
 }
 

@@ -5,11 +5,13 @@
 #include "asrservice.h"
 #include "asrtaskorder.h"
 #include "deployment.h"
+#include "desktopnotifier.h"
 #include "feedback.h"
 #include "platform.h"
 #include "preferences.h"
 #include "replyreading.h"
 
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QUrl>
@@ -125,6 +127,7 @@ AsrDataModel::Services AsrDataModel::programServices()
     };
     services.saasBaseUrl = Deployment::settings().saasBaseUrl;
     services.preferences = Preferences::instance();
+    services.notifier = DesktopNotifier::instance();
     return services;
 }
 
@@ -236,12 +239,14 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
     const UploadCount underWay(this);
     QPointer<AsrDataModel> self(this);
     const QString token = co_await m_services.token();
-    if (!self || token.isEmpty())
+    if (!self)
         co_return;
-    // No language chosen: nothing to send.
+    // No sign-in, or no language chosen: nothing to send.
     const QString code = m_currentDetectedLanguage;
-    if (code.isEmpty())
+    if (token.isEmpty() || code.isEmpty()) {
+        noticeUploadEnd(filePath, false);
         co_return;
+    }
     // The reply is not read and the list is not reloaded: the task shows at the next load.
     const HttpReply reply
         = co_await AsrService::postFile(AsrService::uploadAddress(m_services.saasBaseUrl, code), token, code, filePath);
@@ -255,6 +260,17 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
         else if (const QString reason = reply.error->reasonText(); !reason.isEmpty())
             Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("音频上传失败：") + reason);
     }
+    if (self)
+        noticeUploadEnd(filePath, reply.ok());
+}
+
+void AsrDataModel::noticeUploadEnd(const QString &filePath, bool sent) const
+{
+    if (!m_services.notifier)
+        return;
+    const QString name = QFileInfo(filePath).fileName();
+    m_services.notifier->noticeUnlessActive((sent ? QStringLiteral("音频上传完成：") : QStringLiteral("音频上传失败："))
+                                            + name);
 }
 
 QCoro::Task<> AsrDataModel::deleteByIdTask(QString id)

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+class DesktopNotifier;
 class Preferences;
 class QQmlEngine;
 class QJSEngine;
@@ -51,6 +52,8 @@ public:
         QString saasBaseUrl;
         // Its sign-out empties the task list; may be null.
         Preferences *preferences = nullptr;
+        // Says on the desktop how an upload ended while the window was not active; may be null.
+        DesktopNotifier *notifier = nullptr;
     };
 
     explicit AsrDataModel(Services services, QObject *parent = nullptr);
@@ -108,6 +111,7 @@ Q_SIGNALS:
 
 private:
     friend class UploadCount;
+    void noticeUploadEnd(const QString &filePath, bool sent) const;
 
     Services m_services;
     QString m_currentLanguage;
