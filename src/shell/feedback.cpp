@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 #include <QTimerEvent>
 
+#include <utility>
+
 Feedback::Feedback(QObject *parent)
     : QObject(parent)
 {
@@ -66,6 +68,20 @@ void Feedback::showToast(const QString &text)
     m_toastTimer = startTimer(kToastMilliseconds);
 }
 
+void Feedback::showNote(const QString &text)
+{
+    if (m_overlay != Loading) {
+        showToast(text);
+        return;
+    }
+    engage();
+    if (m_noteTimer)
+        killTimer(m_noteTimer);
+    m_noteTimer = startTimer(kToastMilliseconds);
+    m_noteText = text;
+    Q_EMIT noteChanged();
+}
+
 void Feedback::dismissLoading()
 {
     if (m_overlay == None)
@@ -108,6 +124,10 @@ void Feedback::timerEvent(QTimerEvent *event)
         watchForStall(false);
         m_stalled = true;
         Q_EMIT progressChanged();
+    } else if (event->timerId() == m_noteTimer) {
+        killTimer(std::exchange(m_noteTimer, 0));
+        m_noteText.clear();
+        Q_EMIT noteChanged();
     }
 }
 

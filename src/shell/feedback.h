@@ -29,6 +29,9 @@ class Feedback : public QObject
     // "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒": the rate and the time left once the upload has
     // reported for a second; "7.2 MB / 100 MB · 已停滞" while no byte has moved for kStallMilliseconds.
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    // A short message beside the loading overlay of a running operation, which it leaves alone
+    // ("" when none).
+    Q_PROPERTY(QString noteText READ noteText NOTIFY noteChanged)
     // False until the first overlay, alert or confirmation: the window makes the host that draws
     // them then, as that first request is made (before it is signalled), not at start.
     Q_PROPERTY(bool engaged READ engaged NOTIFY engagedChanged)
@@ -54,6 +57,10 @@ public:
     Q_INVOKABLE void showLoading(const QString &status = kDefaultStatus);
     Q_INVOKABLE void showToast(const QString &text = kDraftChangedToast);
     Q_INVOKABLE void dismissLoading();
+    // A toast that does not end a running operation's overlay: with the loading overlay up,
+    // text shows under it for as long as a toast and the overlay stays; otherwise it is the toast.
+    Q_INVOKABLE void showNote(const QString &text);
+    QString noteText() const { return m_noteText; }
     QString progressText() const;
     // Upload progress under the loading overlay's status (total 0 hides it). The rate is the
     // average since the overlay's first report.
@@ -76,6 +83,7 @@ Q_SIGNALS:
     void engagedChanged();
     void overlayChanged();
     void progressChanged();
+    void noteChanged();
     void alertRequested(const QString &title, const QString &content, const QUrl &image);
     void confirmRequested(int id, const QString &text);
 
@@ -98,6 +106,8 @@ private:
     bool m_stalled = false;
     int m_stallTimer = 0;
     int m_toastTimer = 0;
+    QString m_noteText;
+    int m_noteTimer = 0;
     int m_nextConfirm = 1;
     QHash<int, std::function<void()>> m_confirms;
 

@@ -47,6 +47,7 @@ QList<QUrl> FileDropFilter::accept(const QList<QUrl> &dropped) const
             refused = true;
     }
     if (refused && !m_refusal.isEmpty())
-        Feedback::instance()->showToast(m_refusal);
+        // The drop may come while an upload or a submission shows its overlay: that stays.
+        Feedback::instance()->showNote(m_refusal);
     return taken;
 }

@@ -1152,6 +1152,32 @@ private Q_SLOTS:
             gridModel()->removeImage(gridModel()->newImageCount() - 1);
     }
 
+    // A file refused while a submission's overlay is up leaves the overlay: the refusal shows
+    // under it.
+    void refusedDropLeavesTheOverlay()
+    {
+        QVERIFY(onScreen("draftView"));
+        const QStringList before = newImageNames();
+        QFile text(m_dir.filePath("清单.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("x");
+        text.close();
+        Feedback::instance()->showLoading(Feedback::kSubmitStatus);
+        QTRY_VERIFY(m_screens->find("overlayIndicator"));
+        QVERIFY(m_screens->dropFiles(m_screens->currentScreen(), {QUrl::fromLocalFile(text.fileName())}));
+        QTRY_VERIFY(m_screens->find("overlayNote"));
+        QTRY_COMPARE(m_screens->propertyOf("overlayNote", "opacity").toReal(), 1.0);
+        QCOMPARE(m_screens->propertyOf("overlayNoteText", "text").toString(), QString("只能添加图片文件"));
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Loading);
+        QCOMPARE(Feedback::instance()->overlayText(), Feedback::kSubmitStatus);
+        QVERIFY(m_screens->find("overlayIndicator"));
+        m_screens->screenshot(QStringLiteral("forensics-drop-refused-under-overlay"));
+        QCOMPARE(newImageNames(), before);
+        Feedback::instance()->dismissLoading();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("overlayNote"), 10000);
+        QTRY_VERIFY(!m_screens->find("loadingOverlay"));
+    }
+
     void anotherWorkingPaperRefillsTheStatement()
     {
         DraftDataModel::instance()->setCurrentDraftItem(DraftDataModel::instance()->projects()->at(0).drafts[1]);

@@ -842,6 +842,44 @@ private Q_SLOTS:
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
+    // A file refused on the upload screen while an upload's overlay is up: the refusal shows
+    // under the overlay, which stays until the upload has ended.
+    void refusedDropLeavesTheUploadOverlay()
+    {
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        const QString audio = sparseFile(QStringLiteral("进行中.mp3"), 1000);
+        const QString text = sparseFile(QStringLiteral("备注.txt"), 3);
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_VERIFY(m_screens->isShowing("uploadVoice"));
+        QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+        QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
+        const int before = requestsTo("/api/asr/upload");
+        m_uploadDelayMs = 6000;
+        QVERIFY(m_screens->click("confirmUploadButton"));
+        QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
+        QTRY_COMPARE(requestsTo("/api/asr/upload"), before + 1);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Loading);
+
+        QVERIFY(m_screens->click("importButton"));
+        QTRY_VERIFY(m_screens->isShowing("uploadVoice"));
+        QVERIFY(m_screens->dropFiles(m_screens->currentScreen(), {QUrl::fromLocalFile(text)}));
+        QTRY_VERIFY(m_screens->find("overlayNote"));
+        QTRY_COMPARE(m_screens->propertyOf("overlayNote", "opacity").toReal(), 1.0);
+        QCOMPARE(m_screens->propertyOf("overlayNoteText", "text").toString(), QString("只能导入音频文件"));
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Loading);
+        QCOMPARE(Feedback::instance()->overlayText(), QString("正在提交数据，请稍候..."));
+        QVERIFY(m_screens->find("overlayIndicator"));
+        m_screens->screenshot(QStringLiteral("asr-drop-refused-under-overlay"));
+        QCOMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), QString());
+        // The note goes by itself, as a toast does.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("overlayNote"), 10000);
+
+        QVERIFY(back());
+        QTRY_VERIFY_WITH_TIMEOUT(Feedback::instance()->overlay() == Feedback::None, 20000);
+        m_uploadDelayMs = 0;
+        QCOMPARE(requestsTo("/api/asr/upload"), before + 1);
+    }
+
     // Reopening shows the last list and filter without loading; signing out empties it.
     void reopeningKeepsTheListUntilSignOut()
     {
