@@ -30,6 +30,8 @@ packages=(
   libcpp-httplib-dev libssl-dev
   # tests and benchmarks
   libbenchmark-dev curl
+  # reading back the PDFs the document viewer writes (pdftotext, pdffonts, pdftoppm)
+  poppler-utils
   # installation checks and the Debian packages (cpack needs file and dpkg-shlibdeps)
   desktop-file-utils appstream file dpkg-dev
   # fuzz targets (libFuzzer with clang) and readable sanitizer reports

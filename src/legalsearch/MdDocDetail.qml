@@ -69,6 +69,18 @@ Page {
         onActivated: screen.openFind()
     }
 
+    // Ctrl+S: the document as a PDF, through the system's save dialog.
+    Shortcut {
+        objectName: "savePdfShortcut"
+        sequences: [StandardKey.Save]
+        enabled: screen.StackView.status === StackView.Active && !pdfSave.busy
+        onActivated: pdfSave.start()
+    }
+    DocPdfSaveDialog {
+        id: pdfSave
+        doc: screen.doc
+    }
+
     DocFindBar {
         id: findBar
         visible: screen.findOpen
