@@ -52,6 +52,13 @@ ApplicationWindow {
         Component.onCompleted: window.pushRoute("/")
     }
 
+    // Closing while files go up asks first; confirmed, the window closes and the uploads end with it.
+    onClosing: (close) => { close.accepted = UploadList.mayClose() }
+    Connections {
+        target: UploadList
+        function onCloseConfirmed() { window.close() }
+    }
+
     Connections {
         target: Navigator
         function onPushRequested(route) { window.pushRoute(route) }

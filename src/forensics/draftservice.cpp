@@ -3,6 +3,7 @@
 #include <dioutil.h>
 #include <feedback.h>
 #include <multipartform.h>
+#include <uploadlist.h>
 #include <urlencoding.h>
 
 #include <QJsonObject>
@@ -32,7 +33,8 @@ QCoro::Task<bool> draftLogin(QString host, QString user, QString password, DioUt
 }
 
 QCoro::Task<FactResult> putFact(QString host, QString user, QString password, QString draftid,
-                                QString factstatement, QList<NewImageItem> items, DioUtil *dio)
+                                QString factstatement, QList<NewImageItem> items, QString uploadName,
+                                DioUtil *dio)
 {
     if (!dio)
         dio = DioUtil::getInstance();
@@ -51,10 +53,8 @@ QCoro::Task<FactResult> putFact(QString host, QString user, QString password, QS
         co_return FactResult{std::nullopt, error, std::nullopt};
     }
 
-    feedback->showLoading(Feedback::kSubmitStatus);
-    const HttpReply reply = co_await dio->post(platformUrl(host, QStringLiteral("/putfiles")), std::move(form),
-                                               [feedback](qint64 sent, qint64 total) { feedback->setProgress(sent, total); });
-    feedback->dismissLoading();
+    const HttpReply reply
+        = co_await sendUpload(dio, platformUrl(host, QStringLiteral("/putfiles")), std::move(form), uploadName);
     if (!reply.ok())
         co_return FactResult{std::nullopt, reply.error->message, reply.error};
     co_return FactResult{reply, {}, std::nullopt};

@@ -36,7 +36,8 @@ struct FactResult {
 };
 
 // Sends a statement of fact with new evidence images for one working paper. The files are
-// opened before anything is shown or sent, then streamed from disk.
+// opened before anything is shown or sent, then streamed from disk; the overlay lists the
+// upload as uploadName (the working paper's name) with its progress and "取消".
 QCoro::Task<FactResult> putFact(QString host, QString user, QString password, QString draftid,
-                                QString factstatement, QList<NewImageItem> items,
+                                QString factstatement, QList<NewImageItem> items, QString uploadName,
                                 DioUtil *dio = nullptr);

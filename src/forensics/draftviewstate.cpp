@@ -56,7 +56,7 @@ void DraftViewState::submit(const QString &statement)
     setBusy(true);
     // The values travel with the sequence: the screen may close before it ends.
     QPointer<DraftViewState> self(this);
-    submitSequence(m_item.draftid, statement, m_dirtyItems).then([self] {
+    submitSequence(m_item.draftid, m_item.draftname, statement, m_dirtyItems).then([self] {
         if (self)
             self->setBusy(false);
     });
@@ -70,7 +70,8 @@ void DraftViewState::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statement, QList<NewImageItem> items)
+QCoro::Task<bool> DraftViewState::submitSequence(
+    QString draftid, QString draftname, QString statement, QList<NewImageItem> items)
 {
     // A picked file replaced by something else since is not sent as evidence. (One that has
     // gone away fails the submission, without a word, as it always has.)
@@ -84,14 +85,15 @@ QCoro::Task<bool> DraftViewState::submitSequence(QString draftid, QString statem
     const StoredValue<QString> host = co_await preferences->getStringValue(Preferences::kHost);
     const StoredValue<QString> user = co_await preferences->getStringValue(Preferences::kDraftUser);
     const StoredValue<QString> password = co_await preferences->getStringValue(Preferences::kDraftPasswd);
-    const FactResult result = co_await putFact(host.value, user.value, password.value, draftid, statement, items);
+    const FactResult result = co_await putFact(host.value, user.value, password.value, draftid, statement, items, draftname);
     if (result.ok()) {
         Feedback::instance()->showToast(Feedback::kDraftChangedToast);
         co_return true;
     }
     // A transfer that failed is said; the screen keeps what was typed and picked either way.
     // One cut off after the evidence went out may have been stored: submitting it again would
-    // duplicate it, so the user is sent to the project list first.
+    // duplicate it, so the user is sent to the project list first. One the user cancelled has
+    // said so already (a cancel has no reason text).
     if (result.transport) {
         if (result.transport->outcomeUnknown())
             Feedback::instance()->showAlert(

@@ -37,7 +37,9 @@ public:
     // Ignored while a submission is under way.
     Q_INVOKABLE void submit(const QString &statement);
 
-    static QCoro::Task<bool> submitSequence(QString draftid, QString statement, QList<NewImageItem> items);
+    // draftname names the upload in the overlay.
+    static QCoro::Task<bool> submitSequence(
+        QString draftid, QString draftname, QString statement, QList<NewImageItem> items);
 
 Q_SIGNALS:
     void itemChanged();

@@ -1,11 +1,12 @@
 import QtQuick
 import Tallyra.Shell
 
-// The one loading overlay / toast. It takes no input: the screen beneath stays usable.
+// The one loading overlay / toast, with the running uploads' lines while there are any. It
+// takes no input but the lines' buttons: the screen beneath stays usable.
 Item {
     id: overlay
     objectName: "loadingOverlay"
-    readonly property bool shown: Feedback.overlay !== Feedback.None
+    readonly property bool shown: Feedback.overlay !== Feedback.None || UploadList.count > 0
     visible: opacity > 0
     opacity: shown ? 1 : 0
     // Fades only between shown and hidden; a replacement just changes the content.

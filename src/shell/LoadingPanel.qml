@@ -3,11 +3,13 @@ import Tallyra.Shell
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// What the loading overlay shows: the busy indicator, the status text and the upload progress,
-// or a toast's text. Made the first time the overlay shows.
+// What the loading overlay shows: the busy indicator and the status text, or a toast's text,
+// and below them one line for each running upload (its name, progress and "取消"). Made the
+// first time the overlay shows.
 Item {
     id: panel
     readonly property bool loading: Feedback.overlay === Feedback.Loading
+    readonly property bool message: Feedback.overlay !== Feedback.None
 
     Rectangle {
         id: box
@@ -32,6 +34,7 @@ Item {
             }
             Text {
                 objectName: "overlayText"
+                visible: panel.message
                 text: Feedback.overlayText
                 textFormat: Text.PlainText
                 color: "white"
@@ -41,31 +44,9 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Column {
-                objectName: "overlayProgress"
-                visible: panel.loading && Feedback.progressTotal > 0
-                spacing: 6
-                anchors.horizontalCenter: parent.horizontalCenter
-                ProgressBar {
-                    objectName: "overlayProgressBar"
-                    width: 200
-                    from: 0
-                    to: Math.max(1, Feedback.progressTotal)
-                    value: Feedback.progressSent
-                    Material.accent: "white"
-                    Accessible.name: progressText.text
-                }
-                Text {
-                    id: progressText
-                    objectName: "overlayProgressText"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    color: "white"
-                    font.pixelSize: 13
-                    textFormat: Text.PlainText
-                    text: Feedback.progressText
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
+            Repeater {
+                model: UploadList
+                delegate: UploadLineView {}
             }
         }
     }

@@ -100,6 +100,7 @@ private:
     void moved();
     void end(CURLcode result);
     void stop(HttpError::Limit limit);
+    void cancel();
     HttpError::Sent howMuchWasSent() const;
     HttpReply reply() const;
 
@@ -119,6 +120,7 @@ private:
 
     bool m_ended = false;
     bool m_setUpFailed = false;
+    bool m_cancelled = false;
     CURLcode m_result = CURLE_OK;
     HttpError::Limit m_fired = HttpError::Limit::None;
     QList<HttpHeader> m_headers;
@@ -142,6 +144,8 @@ CurlTransfer::CurlTransfer(CurlRequest request)
     connect(&m_receiveTimer, &QTimer::timeout, this, [this] { stop(HttpError::Limit::Receive); });
     m_connectTimer.setInterval(m_request.options.connectTimeout);
     m_receiveTimer.setInterval(m_request.options.receiveTimeout);
+    if (m_request.cancel)
+        connect(m_request.cancel, &TransferCancel::cancelled, this, &CurlTransfer::cancel);
     m_setUpFailed = !setUp();
 }
 
@@ -250,6 +254,11 @@ QCoro::Task<HttpReply> CurlTransfer::run()
         HttpReply failed;
         failed.error = HttpError {HttpError::Kind::Cancelled, 0, QStringLiteral("The request could not be prepared")};
         co_return failed;
+    }
+    if (m_request.cancel && m_request.cancel->isCancelled()) {
+        HttpReply cancelled;
+        cancelled.error = HttpError {HttpError::Kind::Cancelled, 0, QStringLiteral("The request was cancelled")};
+        co_return cancelled;
     }
     auto ended = qCoro(this, &CurlTransfer::ended);
     m_connectTimer.start();
@@ -385,6 +394,16 @@ void CurlTransfer::stop(HttpError::Limit limit)
     end(CURLE_OPERATION_TIMEDOUT);
 }
 
+void CurlTransfer::cancel()
+{
+    if (m_ended)
+        return;
+    m_cancelled = true;
+    // Removing the handle mid-transfer closes its connection: the server gets no more of the
+    // request than has gone out.
+    end(CURLE_ABORTED_BY_CALLBACK);
+}
+
 void CurlTransfer::end(CURLcode result)
 {
     m_ended = true;
@@ -425,6 +444,11 @@ HttpReply CurlTransfer::reply() const
     const bool statusOk = out.status >= 200 && out.status <= 299;
     if (m_fired != HttpError::Limit::None) {
         out.error = HttpError::timedOut(m_fired, out.status);
+        out.error->sent = howMuchWasSent();
+        return out;
+    }
+    if (m_cancelled) {
+        out.error = HttpError {HttpError::Kind::Cancelled, out.status, QStringLiteral("The request was cancelled")};
         out.error->sent = howMuchWasSent();
         return out;
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QPointer>
 #include <QUrl>
 
 #include <optional>
@@ -17,6 +18,7 @@ struct CurlRequest {
     QByteArray body;                   // bytes sent as they are (a JSON text)
     std::optional<MultipartForm> form; // or a multipart body, whose content type curl writes
     DioUtil::Progress onUploadProgress; // body bytes sent, of the body's length
+    QPointer<TransferCancel> cancel;    // stops the request at once, closing its connection
 };
 
 // Sends one request over libcurl, driven from the event loop of the calling thread, and

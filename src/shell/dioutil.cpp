@@ -109,13 +109,14 @@ QCoro::Task<HttpReply> DioUtil::post(QUrl url, JsonMembers data)
         BodyDecoding::OnArrival);
 }
 
-QCoro::Task<HttpReply> DioUtil::post(QUrl url, MultipartForm form, Progress onUploadProgress)
+QCoro::Task<HttpReply> DioUtil::post(QUrl url, MultipartForm form, Progress onUploadProgress, TransferCancel *cancel)
 {
     return send(this, CurlRequest {.method = "POST",
                     .url = std::move(url),
                     .options = m_options,
                     .form = std::move(form),
-                    .onUploadProgress = std::move(onUploadProgress)},
+                    .onUploadProgress = std::move(onUploadProgress),
+                    .cancel = cancel},
         BodyDecoding::OnArrival);
 }
 

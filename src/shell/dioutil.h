@@ -29,6 +29,30 @@ struct DioOptions {
     QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
+// Stops one request at once when triggered: its connection is closed, whatever of it has gone
+// out, and the request fails as HttpError::Kind::Cancelled. Triggered before the request
+// starts, nothing is sent.
+class TransferCancel : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isCancelled() const { return m_cancelled; }
+    void cancel()
+    {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        Q_EMIT cancelled();
+    }
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
 // The HTTP client. One shared instance carries the program's JSON requests; a caller that
 // needs its own headers (the transcription client) makes a short-lived one. Every request goes
 // over libcurl on a connection of its own and reaches the server at most once (see curlTransfer).
@@ -56,8 +80,9 @@ public:
     // A JSON object body with its members in the given order, "Content-Type: application/json".
     QCoro::Task<HttpReply> post(QUrl url, JsonMembers data);
     // multipart/form-data; the form's files must be open (MultipartForm::openFiles). Progress
-    // reports body bytes sent.
-    QCoro::Task<HttpReply> post(QUrl url, MultipartForm form, Progress onUploadProgress = {});
+    // reports body bytes sent; cancel, when given, stops the upload.
+    QCoro::Task<HttpReply> post(
+        QUrl url, MultipartForm form, Progress onUploadProgress = {}, TransferCancel *cancel = nullptr);
     // DELETE without a body; like POST it carries "Content-Type: application/json".
     QCoro::Task<HttpReply> deleteResource(QUrl url);
 

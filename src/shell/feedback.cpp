@@ -1,7 +1,5 @@
 #include "feedback.h"
 
-#include "transferprogress.h"
-
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QTimerEvent>
@@ -47,13 +45,6 @@ void Feedback::setOverlay(OverlayKind kind, const QString &text)
         ++m_serial;
     m_overlay = kind;
     m_overlayText = text;
-    m_progressClock.invalidate();
-    watchForStall(false);
-    if (m_sent || m_total || m_stalled) {
-        m_sent = m_total = 0;
-        m_stalled = false;
-        Q_EMIT progressChanged();
-    }
     Q_EMIT overlayChanged();
 }
 
@@ -89,41 +80,10 @@ void Feedback::dismissLoading()
     setOverlay(None, m_overlayText);
 }
 
-void Feedback::setProgress(qint64 sent, qint64 total)
-{
-    if (m_overlay != Loading || (sent == m_sent && total == m_total))
-        return;
-    if (!m_progressClock.isValid()) {
-        m_progressClock.start();
-        m_firstSent = sent;
-    }
-    m_elapsed = m_progressClock.elapsed();
-    m_sent = sent;
-    m_total = total;
-    // Bytes moved: a stall, if there was one, is over, and the next one is timed from now.
-    m_stalled = false;
-    watchForStall(true);
-    Q_EMIT progressChanged();
-}
-
-void Feedback::watchForStall(bool watch)
-{
-    if (m_stallTimer) {
-        killTimer(m_stallTimer);
-        m_stallTimer = 0;
-    }
-    if (watch)
-        m_stallTimer = startTimer(kStallMilliseconds);
-}
-
 void Feedback::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_toastTimer) {
         dismissLoading();
-    } else if (event->timerId() == m_stallTimer) {
-        watchForStall(false);
-        m_stalled = true;
-        Q_EMIT progressChanged();
     } else if (event->timerId() == m_noteTimer) {
         killTimer(std::exchange(m_noteTimer, 0));
         m_noteText.clear();
@@ -137,10 +97,10 @@ void Feedback::showAlert(const QString &title, const QString &content, const QUr
     Q_EMIT alertRequested(title, content, image);
 }
 
-void Feedback::showConfirm(const QString &text, std::function<void()> onConfirm)
+void Feedback::showConfirm(const QString &text, std::function<void()> onConfirm, std::function<void()> onCancel)
 {
     const int id = m_nextConfirm++;
-    m_confirms.insert(id, std::move(onConfirm));
+    m_confirms.insert(id, {std::move(onConfirm), std::move(onCancel)});
     engage();
     Q_EMIT confirmRequested(id, text);
 }
@@ -155,16 +115,9 @@ void Feedback::showConfirm(const QString &text, const QJSValue &onConfirm)
 
 void Feedback::confirmClosed(int id, bool confirmed)
 {
-    // Taken out first: the callback runs at most once, and only after the dialog has closed.
-    std::function<void()> onConfirm = m_confirms.take(id);
-    if (confirmed && onConfirm)
-        onConfirm();
-}
-
-QString Feedback::progressText() const
-{
-    std::optional<double> rate;
-    if (m_progressClock.isValid() && m_elapsed >= kRateAfterMilliseconds)
-        rate = double(m_sent - m_firstSent) * 1000.0 / double(m_elapsed);
-    return transferProgressText(m_sent, m_total, rate, m_stalled);
+    // Taken out first: a callback runs at most once, and only after the dialog has closed.
+    const Answers answers = m_confirms.take(id);
+    const std::function<void()> &answer = confirmed ? answers.onConfirm : answers.onCancel;
+    if (answer)
+        answer();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
@@ -24,11 +23,6 @@ class Feedback : public QObject
     Q_PROPERTY(QString overlayText READ overlayText NOTIFY overlayChanged)
     // Increases each time an overlay replaces another at once (no fade between them).
     Q_PROPERTY(int overlaySerial READ overlaySerial NOTIFY overlayChanged)
-    Q_PROPERTY(qint64 progressSent READ progressSent NOTIFY progressChanged)
-    Q_PROPERTY(qint64 progressTotal READ progressTotal NOTIFY progressChanged)
-    // "7.2 MB / 100 MB · 12.4 MB/s · 剩余 8 秒": the rate and the time left once the upload has
-    // reported for a second; "7.2 MB / 100 MB · 已停滞" while no byte has moved for kStallMilliseconds.
-    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // A short message beside the loading overlay of a running operation, which it leaves alone
     // ("" when none).
     Q_PROPERTY(QString noteText READ noteText NOTIFY noteChanged)
@@ -50,8 +44,6 @@ public:
     OverlayKind overlay() const { return m_overlay; }
     QString overlayText() const { return m_overlayText; }
     int overlaySerial() const { return m_serial; }
-    qint64 progressSent() const { return m_sent; }
-    qint64 progressTotal() const { return m_total; }
     bool engaged() const { return m_engaged; }
 
     Q_INVOKABLE void showLoading(const QString &status = kDefaultStatus);
@@ -61,20 +53,16 @@ public:
     // text shows under it for as long as a toast and the overlay stays; otherwise it is the toast.
     Q_INVOKABLE void showNote(const QString &text);
     QString noteText() const { return m_noteText; }
-    QString progressText() const;
-    // Upload progress under the loading overlay's status (total 0 hides it). The rate is the
-    // average since the overlay's first report.
-    void setProgress(qint64 sent, qint64 total);
-    // The rate is known once reports span this long.
-    static constexpr qint64 kRateAfterMilliseconds = 1000;
-    // A transfer whose count has not changed for this long is shown as stalled.
-    static constexpr int kStallMilliseconds = 3000;
-    bool progressStalled() const { return m_stalled; }
 
     // image: a URL of an image resource, empty for none.
     Q_INVOKABLE void showAlert(const QString &title, const QString &content, const QUrl &image = {});
-    void showConfirm(const QString &text, std::function<void()> onConfirm);
+    // onCancel, when given, runs instead when the dialog closes without "确定".
+    void showConfirm(const QString &text, std::function<void()> onConfirm, std::function<void()> onCancel = {});
     Q_INVOKABLE void showConfirm(const QString &text, const QJSValue &onConfirm);
+
+    // Makes the window's host now, for what is about to show beside the overlay (the running
+    // uploads' lines).
+    void engage();
 
     // Called by the dialog host once the confirmation dialog has closed.
     Q_INVOKABLE void confirmClosed(int id, bool confirmed);
@@ -82,7 +70,6 @@ public:
 Q_SIGNALS:
     void engagedChanged();
     void overlayChanged();
-    void progressChanged();
     void noteChanged();
     void alertRequested(const QString &title, const QString &content, const QUrl &image);
     void confirmRequested(int id, const QString &text);
@@ -90,26 +77,20 @@ Q_SIGNALS:
 private:
     explicit Feedback(QObject *parent = nullptr);
     void setOverlay(OverlayKind kind, const QString &text);
-    // (Re)starts the stall timer, or stops it.
-    void watchForStall(bool watch);
-    void engage();
 
     bool m_engaged = false;
     OverlayKind m_overlay = None;
     QString m_overlayText;
     int m_serial = 0;
-    qint64 m_sent = 0;
-    qint64 m_total = 0;
-    qint64 m_firstSent = 0;
-    qint64 m_elapsed = 0;
-    QElapsedTimer m_progressClock;
-    bool m_stalled = false;
-    int m_stallTimer = 0;
     int m_toastTimer = 0;
     QString m_noteText;
     int m_noteTimer = 0;
     int m_nextConfirm = 1;
-    QHash<int, std::function<void()>> m_confirms;
+    struct Answers {
+        std::function<void()> onConfirm;
+        std::function<void()> onCancel;
+    };
+    QHash<int, Answers> m_confirms;
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -9,7 +9,7 @@ struct HttpError {
         Connection, // no connection could be made, or it broke off
         Timeout,    // connecting took longer than the connect limit, or reply data stalled
         Status,     // the server answered with a status outside 200-299
-        Cancelled,  // the request was aborted by the program
+        Cancelled,  // the request was aborted by the program, or stopped by the user
     };
 
     Kind kind = Kind::Connection;

@@ -51,28 +51,6 @@ AsrDataModel *&sharedInstance()
 
 } // namespace
 
-// Counts one upload as under way for as long as it lives.
-class UploadCount
-{
-public:
-    explicit UploadCount(AsrDataModel *model)
-        : m_model(model)
-    {
-        if (++m_model->m_uploads == 1)
-            Q_EMIT m_model->uploadingChanged();
-    }
-    ~UploadCount()
-    {
-        if (m_model && --m_model->m_uploads == 0)
-            Q_EMIT m_model->uploadingChanged();
-    }
-    UploadCount(const UploadCount &) = delete;
-    UploadCount &operator=(const UploadCount &) = delete;
-
-private:
-    QPointer<AsrDataModel> m_model;
-};
-
 AsrDataModel::AsrDataModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -236,7 +214,6 @@ QCoro::Task<> AsrDataModel::getList(qint64 state)
 
 QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
 {
-    const UploadCount underWay(this);
     QPointer<AsrDataModel> self(this);
     const QString token = co_await m_services.token();
     if (!self)
@@ -253,6 +230,7 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
     // The upload screen closed when the upload started: a transfer that failed is said over
     // whatever shows now, or it would look like one that succeeded. One cut off after the file
     // went out may have been received: the user is sent to the list, not to a second upload.
+    // One the user cancelled has said so already (a cancel has no reason text).
     if (!reply.ok()) {
         if (reply.error->outcomeUnknown())
             Feedback::instance()->showAlert(
@@ -260,7 +238,9 @@ QCoro::Task<> AsrDataModel::uploadFileTask(QString filePath)
         else if (const QString reason = reply.error->reasonText(); !reason.isEmpty())
             Feedback::instance()->showAlert(QStringLiteral("提示"), QStringLiteral("音频上传失败：") + reason);
     }
-    if (self)
+    // One the user cancelled is no news to them.
+    const bool cancelled = reply.error && reply.error->kind == HttpError::Kind::Cancelled;
+    if (self && !cancelled)
         noticeUploadEnd(filePath, reply.ok());
 }
 

@@ -44,8 +44,6 @@ class AsrDataModel : public QObject
     Q_PROPERTY(qint64 filterType READ filterType WRITE setFilterType NOTIFY filterTypeChanged)
     Q_PROPERTY(QString sortType READ sortType WRITE setSortType NOTIFY sortTypeChanged)
     Q_PROPERTY(AsrTaskListModel *taskList READ taskList CONSTANT)
-    // An upload is under way (from its start to its end, however it ends).
-    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
 public:
     struct Services {
         AsrTokenSource token;
@@ -82,7 +80,6 @@ public:
     QString sortType() const { return m_sortType; }
     void setSortType(const QString &sortType);
     AsrTaskListModel *taskList() const { return m_taskList; }
-    bool uploading() const { return m_uploads > 0; }
 
     // Reloads the list with the present filter and returns at once.
     Q_INVOKABLE void research();
@@ -107,10 +104,8 @@ Q_SIGNALS:
     void languageItemsChanged();
     void filterTypeChanged();
     void sortTypeChanged();
-    void uploadingChanged();
 
 private:
-    friend class UploadCount;
     void noticeUploadEnd(const QString &filePath, bool sent) const;
 
     Services m_services;
@@ -122,7 +117,6 @@ private:
     QString m_sortType;
     AsrTaskListModel *m_taskList;
     bool m_reloadOnOpening = false;
-    int m_uploads = 0;
     ArrivalOrder m_arrivals;
     quint64 m_signOuts = 0;
 };

@@ -4,7 +4,10 @@
 #include "deletelater.h"
 #include "feedback.h"
 #include "multipartform.h"
+#include "uploadlist.h"
 #include "urlencoding.h"
+
+#include <QFileInfo>
 
 #include <QUrl>
 
@@ -59,12 +62,7 @@ QCoro::Task<HttpReply> postFile(QString url, QString token, QString type, QStrin
     }
 
     auto dio = clientFor(token);
-    Feedback *feedback = Feedback::instance();
-    feedback->showLoading(Feedback::kSubmitStatus);
-    HttpReply reply = co_await dio->post(
-        QUrl(url), std::move(form), [feedback](qint64 sent, qint64 total) { feedback->setProgress(sent, total); });
-    feedback->dismissLoading();
-    co_return reply;
+    co_return co_await sendUpload(dio.get(), QUrl(url), std::move(form), QFileInfo(filePath).fileName());
 }
 
 QCoro::Task<HttpReply> get(QString url, QString token, DioUtil::BodyDecoding decoding)

@@ -24,7 +24,8 @@ QString deleteAddress(const QString &saasBaseUrl, const QString &id);
 DioOptions clientOptions(const QString &token);
 
 // Multipart upload: the field "type" = type, then the file part "file" streamed from filePath.
-// The overlay shows "正在提交数据，请稍候..." with the upload's progress while the bytes go out.
+// The overlay shows "正在提交数据，请稍候..." and the upload's line (the file's name, its progress
+// and "取消") while the bytes go out; one the user cancels fails as HttpError::Kind::Cancelled.
 // A file that cannot be opened fails at once (HttpError::Kind::Cancelled): no request, no overlay.
 QCoro::Task<HttpReply> postFile(QString url, QString token, QString type, QString filePath);
 // GET under the overlay "正在获取数据，请稍候...".

@@ -49,24 +49,28 @@ void UploadVoiceState::setModel(AsrDataModel *model)
 {
     if (model == m_model)
         return;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    if (m_model)
-        connect(m_model, &AsrDataModel::uploadingChanged, this, &UploadVoiceState::busyChanged);
     Q_EMIT modelChanged();
-    Q_EMIT busyChanged();
 }
 
-bool UploadVoiceState::busy() const
+void UploadVoiceState::setBusy(bool busy)
 {
-    return m_model && m_model->uploading();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
 }
 
 bool UploadVoiceState::upload()
 {
-    if (!m_model || busy() || !confirm())
+    if (!m_model || m_busy || !confirm())
         return false;
-    m_model->uploadFile(m_filePath);
+    setBusy(true);
+    // The screen closes now; the upload outlives it.
+    QPointer<UploadVoiceState> self(this);
+    m_model->uploadFileTask(m_filePath).then([self] {
+        if (self)
+            self->setBusy(false);
+    });
     return true;
 }

@@ -20,7 +20,8 @@ class UploadVoiceState : public QObject
     Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
     // The model the upload runs in.
     Q_PROPERTY(AsrDataModel *model READ model WRITE setModel NOTIFY modelChanged)
-    // An upload is under way: the confirmation takes no press until it has ended.
+    // The upload this screen started is under way: its confirmation takes no second press until
+    // it has ended. Uploads started from other screens leave it free.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     static constexpr qint64 kMaxAudioBytes = 100 * 1024 * 1024;
@@ -32,7 +33,7 @@ public:
     static QStringList nameFilters();
     AsrDataModel *model() const { return m_model; }
     void setModel(AsrDataModel *model);
-    bool busy() const;
+    bool busy() const { return m_busy; }
 
     // The file the dialog returned (an empty URL when it gave no path). Accepts it when its
     // size is at most 100 MB; a size the file system cannot report ends the choice silently.
@@ -40,7 +41,7 @@ public:
     // True when a file has been accepted; otherwise shows "请选择音频文件".
     Q_INVOKABLE bool confirm();
     // Confirms, then starts the upload of the accepted file without waiting for it. True when
-    // it started; false when confirming refused or an upload is still under way.
+    // it started; false when confirming refused or this screen's upload is still under way.
     Q_INVOKABLE bool upload();
 
 Q_SIGNALS:
@@ -49,6 +50,9 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
+    void setBusy(bool busy);
+
     QString m_filePath;
+    bool m_busy = false;
     QPointer<AsrDataModel> m_model;
 };

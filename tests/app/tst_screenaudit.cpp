@@ -7,6 +7,7 @@
 
 #include <accesstoken.h>
 #include <feedback.h>
+#include <uploadlist.h>
 #include <navigator.h>
 #include <thememodel.h>
 
@@ -466,11 +467,16 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("alertOk"));
         QVERIFY(dialogClosed("alertDialog"));
         Feedback::instance()->showLoading(Feedback::kSubmitStatus);
-        Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
-        QTRY_VERIFY(find("overlayProgress"));
-        // The overlay may be made, or replaced, only now: look it up on every try.
-        QTRY_VERIFY(overlayShown());
-        AUDIT("loading");
+        {
+            // Two uploads under way, each with its line and "取消".
+            const UploadLine first(QStringLiteral("周一例会录音.mp3"));
+            const UploadLine second(QStringLiteral("访谈.wav"));
+            first.report(25 * 1048576, 100 * 1048576);
+            second.report(7 * 1048576, 100 * 1048576);
+            QTRY_VERIFY(find("uploadLine1"));
+            QTRY_VERIFY(overlayShown());
+            AUDIT("loading");
+        }
         Feedback::instance()->showToast();
         QTRY_VERIFY(!find("overlayIndicator"));
         AUDIT("toast");

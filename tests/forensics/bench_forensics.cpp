@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!host.isEmpty());
 
         // Warm up the HTTP stack so the measurement sees the upload, not first-use set-up.
-        QVERIFY(QCoro::waitFor(putFact(host, "u", "p", "d", "warm-up", {items.first()})).ok());
+        QVERIFY(QCoro::waitFor(putFact(host, "u", "p", "d", "warm-up", {items.first()}, "底稿")).ok());
 
         QVERIFY(resetPeak());
         const qint64 before = statusKb("VmRSS");
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         QBENCHMARK_ONCE {
-            result = QCoro::waitFor(putFact(host, "审计员", "p", "d1", "事实陈述", items));
+            result = QCoro::waitFor(putFact(host, "审计员", "p", "d1", "事实陈述", items, "底稿"));
         }
         const qint64 elapsed = timer.elapsed();
         const qint64 peakGrowthKb = statusKb("VmHWM") - before;

@@ -5,6 +5,7 @@
 #include "testserver.h"
 
 #include <feedback.h>
+#include <uploadlist.h>
 
 #include <QCoroTask>
 #include <QBuffer>
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::json("{}", 500));
         QTemporaryDir dir;
-        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "auditor", "s3cret-pw", "d1", "", {}));
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "auditor", "s3cret-pw", "d1", "", {}, "底稿"));
         QVERIFY(!result.ok());
         QVERIFY(!result.error.isEmpty());
         QVERIFY(!result.error.contains("s3cret-pw"));
@@ -199,7 +200,7 @@ private Q_SLOTS:
         TestServer server;
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::text("ok"));
-        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "审计员", "p&w", "draft-7", statement, items));
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "审计员", "p&w", "draft-7", statement, items, "底稿"));
         QVERIFY(result.ok());
         QCOMPARE(result.reply->text, QString("ok"));
 
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.setDefaultReply(ScriptedReply::drop()); // reads the whole body, then hangs up
         const FactResult result
-            = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "statement", {{"scan.png", path}}));
+            = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "statement", {{"scan.png", path}}, "底稿"));
         QVERIFY(!result.ok());
         QVERIFY(result.transport);
         QCOMPARE(result.transport->kind, HttpError::Kind::Connection);
@@ -266,7 +267,7 @@ private Q_SLOTS:
         TestServer server;
         QVERIFY(server.listen());
         OverlayLog overlay;
-        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", items));
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", items, "底稿"));
         QVERIFY(!result.ok());
         QFile probe(gone);
         QVERIFY(!probe.open(QIODevice::ReadOnly));
@@ -286,12 +287,15 @@ private Q_SLOTS:
         server.setKeepBodies(false);
 
         QList<std::pair<QString, qint64>> seen; // status text and bytes sent, while the overlay shows
-        const auto connection = connect(Feedback::instance(), &Feedback::progressChanged, this, [&seen] {
-            Feedback *feedback = Feedback::instance();
-            if (feedback->progressTotal() > 0)
-                seen.append({feedback->overlayText(), feedback->progressSent()});
+        UploadList *uploads = UploadList::instance();
+        const auto connection = connect(uploads, &UploadList::dataChanged, this, [&seen, uploads] {
+            const QModelIndex line = uploads->index(0);
+            QCOMPARE(uploads->rowCount(), 1);
+            QCOMPARE(line.data(UploadList::NameRole).toString(), QString("底稿"));
+            if (line.data(UploadList::TotalRole).toLongLong() > 0)
+                seen.append({Feedback::instance()->overlayText(), line.data(UploadList::SentRole).toLongLong()});
         });
-        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", {{"big.png", path}}));
+        const FactResult result = QCoro::waitFor(putFact(server.baseUrl(), "u", "p", "d", "s", {{"big.png", path}}, "底稿"));
         disconnect(connection);
         QVERIFY(result.ok());
         QVERIFY(!seen.isEmpty());
@@ -299,6 +303,7 @@ private Q_SLOTS:
             QCOMPARE(status, Feedback::kSubmitStatus);
         QCOMPARE(seen.last().second, server.requests().constFirst().bodyLength);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
+        QCOMPARE(uploads->count(), 0);
     }
 
     // What the user is told when a submission does not go through: the whole body went out
@@ -326,7 +331,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("scan.png");
         QVERIFY(!writeFile(path, 300'000, 's').isEmpty());
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
-        QVERIFY(!QCoro::waitFor(DraftViewState::submitSequence("d1", "statement", {{"scan.png", path}})));
+        QVERIFY(!QCoro::waitFor(DraftViewState::submitSequence("d1", "底稿", "statement", {{"scan.png", path}})));
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("提示"));
         QCOMPARE(alerts.at(0).at(1).toString(), alert);
@@ -351,15 +356,58 @@ private Q_SLOTS:
         file.close();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         auto ended = std::make_shared<bool>(false);
-        DraftViewState::submitSequence("d1", "statement", {{"scan.png", path}}).then([ended](bool) { *ended = true; });
+        DraftViewState::submitSequence("d1", "底稿", "statement", {{"scan.png", path}}).then([ended](bool) { *ended = true; });
         Feedback *feedback = Feedback::instance();
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressTotal() > 0, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
+        const auto progressText = [] { return UploadList::instance()->index(0).data(UploadList::ProgressTextRole).toString(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!progressText().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
         QVERIFY(!*ended);
         QTRY_VERIFY_WITH_TIMEOUT(*ended, 35000);
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("提交失败：服务器响应超时"));
         QCOMPARE(feedback->overlay(), Feedback::None);
+        QCOMPARE(UploadList::instance()->count(), 0);
+        finishPreferences();
+    }
+
+    // "取消" on the submission's line stops it at once, mid-body: the connection is closed and
+    // the platform never has the whole request; the toast says "已取消上传" and no failure is told.
+    void cancelledSubmissionStopsAtOnce()
+    {
+        QTemporaryDir dir;
+        useFreshPreferences(dir);
+        TestServer platform;
+        QVERIFY(platform.listen());
+        platform.setKeepBodies(false);
+        platform.setReadLimit(256 * 1024);
+        store(Preferences::kHost, platform.baseUrl());
+        const QString path = dir.filePath("scan.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0 && file.resize(64ll << 20));
+        file.close();
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        auto outcome = std::make_shared<std::optional<bool>>();
+        DraftViewState::submitSequence("d1", "货币资金底稿", "statement", {{"scan.png", path}}).then([outcome](bool ok) {
+            *outcome = ok;
+        });
+        UploadList *uploads = UploadList::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(uploads->count() == 1 && uploads->index(0).data(UploadList::SentRole).toLongLong() > 0, 15000);
+        QCOMPARE(uploads->index(0).data(UploadList::NameRole).toString(), QString("货币资金底稿"));
+        uploads->cancel(0);
+        QTRY_VERIFY(outcome->has_value());
+        QVERIFY(!**outcome);
+        QCOMPARE(uploads->count(), 0);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QStringLiteral("已取消上传"));
+        QCOMPARE(alerts.count(), 0);
+        // What was on its way still arrives, then the end of the connection.
+        platform.setReadLimit(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.abortedRequests().size(), 1, 15000);
+        const RecordedRequest &cut = platform.abortedRequests().constFirst();
+        QCOMPARE(cut.path(), QString("/putfiles"));
+        QVERIFY(cut.bodyLength < cut.header("Content-Length").toLongLong());
+        QCOMPARE(platform.requestCount(), 0);
+        Feedback::instance()->dismissLoading();
         finishPreferences();
     }
 };

@@ -1,9 +1,12 @@
 #include "feedback.h"
 #include "thememodel.h"
+#include "uploadlist.h"
 #include "screenharness.h"
 #include "screentestmain.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -187,32 +190,77 @@ private Q_SLOTS:
             QVERIFY(!openWhenCalled); // called after the dialog closed
     }
 
-    void overlayShowsStatusAndProgress()
+    QString textOf(const QString &name) const { return m_screens->propertyOf(name, "text").toString(); }
+
+    // Below the status, one line per running upload: its name as plain text, its progress and
+    // a "取消" of its own, which screen readers name after the file and the keyboard presses.
+    // Each line counts its own bytes. The status goes with its dismissal, the lines with their
+    // uploads.
+    void overlayShowsAnUploadLineEach()
     {
+        const qint64 mb = 1048576;
         Feedback::instance()->showLoading(Feedback::kSubmitStatus);
         QTRY_VERIFY(m_screens->find("loadingOverlay"));
-        QCOMPARE(m_screens->find("overlayText")->property("text").toString(), QString("正在提交数据，请稍候..."));
+        QCOMPARE(textOf("overlayText"), QString("正在提交数据，请稍候..."));
         QVERIFY(m_screens->find("overlayIndicator"));
-        QVERIFY(!m_screens->find("overlayProgress"));
-        Feedback::instance()->setProgress(25 * 1048576, 100 * 1048576);
-        QTRY_VERIFY(m_screens->find("overlayProgress"));
-        QCOMPARE(m_screens->find("overlayProgressText")->property("text").toString(), QString("25 MB / 100 MB"));
-        // A screen reader hears the status and the progress.
+        QVERIFY(!m_screens->find("uploadLine0"));
+        auto first = std::make_unique<UploadLine>(QStringLiteral("周一例会录音.mp3"));
+        const UploadLine second(QStringLiteral("<b>访谈</b>.wav"));
+        first->report(25 * mb, 100 * mb);
+        second.report(qint64(7.2 * mb), 100 * mb);
+        QTRY_VERIFY(m_screens->find("uploadLine1"));
+        QCOMPARE(textOf("uploadLineName0"), QString("周一例会录音.mp3"));
+        QCOMPARE(textOf("uploadLineName1"), QString("<b>访谈</b>.wav"));
+        QCOMPARE(m_screens->propertyOf("uploadLineName1", "textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(textOf("uploadProgressText0"), QString("25 MB / 100 MB"));
+        QCOMPARE(textOf("uploadProgressText1"), QString("7.2 MB / 100 MB"));
+        QCOMPARE(textOf("uploadCancel0"), QString("取消"));
+        // A screen reader hears the status, each line and which upload each "取消" stops.
         QAccessible::setActive(true);
-        for (const char *name : {"overlayText", "overlayProgressText", "overlayProgressBar"}) {
+        for (const char *name : {"overlayText", "uploadLineName0", "uploadProgressText0", "uploadProgressBar0", "uploadCancel1"}) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_screens->find(name));
             QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), name);
         }
-        // Reports go on, as an upload's do: once they span a second, the rate and the time left show.
-        qint64 sent = 25 * 1048576;
-        QTRY_VERIFY_WITH_TIMEOUT((Feedback::instance()->setProgress(sent += 1048576, 100 * 1048576),
-                                  m_screens->find("overlayProgressText")->property("text").toString().contains(" · 剩余 ")),
-                                 10000);
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_screens->find("uploadCancel1"))->text(QAccessible::Name),
+            QString("取消上传 <b>访谈</b>.wav"));
+        // Reports go on for the first, as an upload's do: once they span a second, its rate and
+        // time left show; the second, whose bytes stopped, says it has stalled.
+        qint64 sent = 25 * mb;
+        QTRY_VERIFY_WITH_TIMEOUT((first->report(sent += mb, 100 * mb), textOf("uploadProgressText0").contains(" · 剩余 ")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf("uploadProgressText1") == QString("7.2 MB / 100 MB · 已停滞"), 10000);
+        QVERIFY(textOf("uploadProgressText0").contains(" MB/s · "));
         for (int theme = 0; theme < 2; ++theme) {
-            m_screens->screenshot("shell-loading-progress");
+            m_screens->screenshot("shell-upload-lines");
             ThemeModel::instance()->toggleTheme();
         }
+        // From the keyboard: Tab reaches each "取消", Enter presses it; only its own upload stops.
+        QSignalSpy firstCancelled(first->cancel(), &TransferCancel::cancelled);
+        QSignalSpy secondCancelled(second.cancel(), &TransferCancel::cancelled);
+        QQuickItem *cancel = m_screens->find("uploadCancel1");
+        QVERIFY(cancel->activeFocusOnTab());
+        cancel->forceActiveFocus();
+        QVERIFY(cancel->hasActiveFocus());
+        m_screens->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(secondCancelled.count(), 1);
+        QCOMPARE(firstCancelled.count(), 0);
+        // The overlay's status goes with one dismissal; the lines stay with their uploads.
         Feedback::instance()->dismissLoading();
+        QTRY_VERIFY(!m_screens->find("overlayText"));
+        QVERIFY(!m_screens->find("overlayIndicator"));
+        QVERIFY(m_screens->find("loadingOverlay"));
+        first.reset();
+        QTRY_COMPARE(textOf("uploadLineName0"), QString("<b>访谈</b>.wav"));
+        QVERIFY(!m_screens->find("uploadLine1"));
+    }
+
+    void overlayGoesWithTheLastUpload()
+    {
+        {
+            const UploadLine line(QStringLiteral("a.mp3"));
+            QTRY_VERIFY(m_screens->find("uploadLine0"));
+            QVERIFY(!m_screens->find("overlayText"));
+            QTRY_COMPARE(m_screens->find("loadingOverlay")->opacity(), 1.0);
+        }
         // Fades out over 200 ms.
         QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 10000);
     }
@@ -228,6 +276,42 @@ private Q_SLOTS:
         m_screens->screenshot("shell-toast");
         // Goes by itself after 2 s.
         QTRY_VERIFY_WITH_TIMEOUT(!m_screens->find("loadingOverlay"), 15000);
+    }
+
+    // Closing the window while an upload runs asks "有文件正在上传，确定退出吗？" once, however often
+    // it is asked to close meanwhile: "取消" keeps the window, "确定" closes it. With no upload
+    // running it closes without a question. A fresh window serves the next rows.
+    void closingWhileUploadingAsksFirst()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QQuickWindow *window = m_screens->window();
+        {
+            const UploadLine line(QStringLiteral("会议.mp3"));
+            QVERIFY(!window->close());
+            QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
+            QCOMPARE(textOf("confirmContent"), QString("有文件正在上传，确定退出吗？"));
+            QVERIFY(!window->close());
+            m_screens->screenshot("shell-close-while-uploading");
+            QVERIFY(m_screens->click("confirmCancel"));
+            QTRY_VERIFY(!openDialog("confirmDialog"));
+            QVERIFY(window->isVisible());
+
+            QVERIFY(!window->close());
+            QTRY_VERIFY(m_screens->isOpen("confirmDialog"));
+            QVERIFY(m_screens->click("confirmOk"));
+            QTRY_VERIFY(!window->isVisible());
+            // Still under way: the uploads were left, not cancelled.
+            QVERIFY(!line.cancel()->isCancelled());
+        }
+        delete m_screens;
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QVERIFY(m_screens->window()->close());
+        QVERIFY(!openDialog("confirmDialog"));
+        delete m_screens;
+        m_screens = new ScreenHarness(this);
+        QVERIFY(m_screens->load());
+        QGuiApplication::setQuitOnLastWindowClosed(true);
     }
 
     // Quitting with an alert and a confirmation open: the confirmation counts as declined and

@@ -8,11 +8,13 @@
 #include "splashstate.h"
 #include "thememodel.h"
 #include "transferprogress.h"
+#include "uploadlist.h"
 #include "testpreferences.h"
 #include "urlcatcher.h"
 
 #include <navigator.h>
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -171,13 +173,8 @@ private Q_SLOTS:
         feedback->showLoading(Feedback::kSubmitStatus);
         QCOMPARE(feedback->overlayText(), QString("正在提交数据，请稍候..."));
         QCOMPARE(feedback->overlaySerial(), serial + 1); // replaced at once
-        feedback->setProgress(5 * 1048576, 10 * 1048576);
-        QCOMPARE(feedback->progressTotal(), qint64(10 * 1048576));
-        // No rate before a second of reports.
-        QCOMPARE(feedback->progressText(), QString("5 MB / 10 MB"));
         feedback->dismissLoading();
         QCOMPARE(feedback->overlay(), Feedback::None);
-        QCOMPARE(feedback->progressTotal(), qint64(0));
         feedback->dismissLoading(); // nothing shown: nothing happens
         QCOMPARE(feedback->overlay(), Feedback::None);
     }
@@ -213,22 +210,69 @@ private Q_SLOTS:
         QCOMPARE(transferProgressText(sent, total, rate < 0 ? std::nullopt : std::optional<double>(rate)), text);
     }
 
+    static QVariant lineData(int row, UploadList::Role role) { return UploadList::instance()->index(row).data(role); }
+    static QString lineText(int row) { return lineData(row, UploadList::ProgressTextRole).toString(); }
+
+    // Each running upload has a row of its own, in the order they started, for as long as it runs.
+    void uploadLinesComeAndGoWithTheirUploads()
+    {
+        UploadList *uploads = UploadList::instance();
+        QAbstractItemModelTester tester(uploads, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy counts(uploads, &UploadList::countChanged);
+        QCOMPARE(uploads->count(), 0);
+        auto first = std::make_unique<UploadLine>(QStringLiteral("会议.mp3"));
+        {
+            const UploadLine second(QStringLiteral("<b>访谈</b>.wav"));
+            QCOMPARE(uploads->count(), 2);
+            QCOMPARE(lineData(0, UploadList::NameRole).toString(), QString("会议.mp3"));
+            QCOMPARE(lineData(1, UploadList::NameRole).toString(), QString("<b>访谈</b>.wav"));
+            // Nothing reported yet: no progress text.
+            QCOMPARE(lineText(1), QString());
+            first->report(5 * 1048576, 10 * 1048576);
+            second.progress()(1048576, 4 * 1048576);
+            // No rate before a second of reports; each line counts its own upload.
+            QCOMPARE(lineText(0), QString("5 MB / 10 MB"));
+            QCOMPARE(lineText(1), QString("1 MB / 4 MB"));
+            QCOMPARE(lineData(0, UploadList::SentRole).toLongLong(), qint64(5 * 1048576));
+            QCOMPARE(lineData(1, UploadList::TotalRole).toLongLong(), qint64(4 * 1048576));
+            QVERIFY(first->cancel() && second.cancel() && first->cancel() != second.cancel());
+        }
+        QCOMPARE(uploads->count(), 1);
+        QCOMPARE(lineData(0, UploadList::NameRole).toString(), QString("会议.mp3"));
+        first.reset();
+        QCOMPARE(uploads->count(), 0);
+        QCOMPARE(counts.count(), 4);
+    }
+
+    // The row's "取消" stops its own upload, from the event loop, and no other.
+    void cancellingALineTriggersItsUploadsCancel()
+    {
+        const UploadLine first(QStringLiteral("a.mp3"));
+        const UploadLine second(QStringLiteral("b.mp3"));
+        QSignalSpy cancelled(second.cancel(), &TransferCancel::cancelled);
+        UploadList::instance()->cancel(1);
+        QVERIFY(!second.cancel()->isCancelled()); // not while the button's click is handled
+        QVERIFY(cancelled.wait());
+        QVERIFY(second.cancel()->isCancelled());
+        QVERIFY(!first.cancel()->isCancelled());
+        UploadList::instance()->cancel(2); // no such row: nothing
+        UploadList::instance()->cancel(-1);
+    }
+
     void progressShowsTheRateOnceASecondIsKnown()
     {
-        Feedback *feedback = Feedback::instance();
-        feedback->showLoading(Feedback::kSubmitStatus);
         const qint64 mb = 1048576;
-        feedback->setProgress(0, 100 * mb);
-        QCOMPARE(feedback->progressText(), QString("0 kB / 100 MB"));
+        auto line = std::make_unique<UploadLine>(QStringLiteral("a.mp3"));
+        line->report(0, 100 * mb);
+        QCOMPARE(lineText(0), QString("0 kB / 100 MB"));
         qint64 sent = 0;
         // Reports keep coming, as an upload's do, until one is a second after the first.
-        QTRY_VERIFY_WITH_TIMEOUT((feedback->setProgress(sent += mb, 100 * mb), feedback->progressText().contains("MB/s")), 10000);
-        QVERIFY2(feedback->progressText().contains(" · 剩余 "), qPrintable(feedback->progressText()));
-        // A new overlay starts counting again.
-        feedback->showLoading(Feedback::kSubmitStatus);
-        feedback->setProgress(mb, 100 * mb);
-        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB"));
-        feedback->dismissLoading();
+        QTRY_VERIFY_WITH_TIMEOUT((line->report(sent += mb, 100 * mb), lineText(0).contains("MB/s")), 10000);
+        QVERIFY2(lineText(0).contains(" · 剩余 "), qPrintable(lineText(0)));
+        // A new upload starts counting again.
+        line = std::make_unique<UploadLine>(QStringLiteral("b.mp3"));
+        line->report(mb, 100 * mb);
+        QCOMPARE(lineText(0), QString("1 MB / 100 MB"));
     }
 
     // Once no byte has moved for a while the line says so instead of a rate and a time left
@@ -238,23 +282,26 @@ private Q_SLOTS:
         const qint64 mb = 1048576;
         QCOMPARE(transferProgressText(qint64(7.2 * mb), 100 * mb, 12.4 * mb, true), QString("7.2 MB / 100 MB · 已停滞"));
         QCOMPARE(transferProgressText(qint64(7.2 * mb), 100 * mb, std::nullopt, true), QString("7.2 MB / 100 MB · 已停滞"));
-        Feedback *feedback = Feedback::instance();
-        feedback->showLoading(Feedback::kSubmitStatus);
-        feedback->setProgress(mb, 100 * mb);
-        QVERIFY(!feedback->progressStalled());
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressStalled(), 3 * Feedback::kStallMilliseconds);
-        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB · 已停滞"));
-        feedback->setProgress(2 * mb, 100 * mb);
-        QVERIFY(!feedback->progressStalled());
-        QVERIFY(!feedback->progressText().contains("已停滞"));
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressStalled(), 3 * Feedback::kStallMilliseconds);
-        // A new overlay starts afresh.
-        feedback->showLoading(Feedback::kSubmitStatus);
-        QVERIFY(!feedback->progressStalled());
-        feedback->setProgress(mb, 100 * mb);
-        QCOMPARE(feedback->progressText(), QString("1 MB / 100 MB"));
-        feedback->dismissLoading();
-        QVERIFY(!feedback->progressStalled());
+        const auto stalled = [](int row) { return lineData(row, UploadList::StalledRole).toBool(); };
+        auto line = std::make_unique<UploadLine>(QStringLiteral("a.mp3"));
+        const UploadLine moving(QStringLiteral("b.mp3"));
+        line->report(mb, 100 * mb);
+        moving.progress()(mb, 100 * mb);
+        QVERIFY(!stalled(0));
+        QTRY_VERIFY_WITH_TIMEOUT(stalled(0), 3 * UploadList::kStallMilliseconds);
+        QCOMPARE(lineText(0), QString("1 MB / 100 MB · 已停滞"));
+        line->report(2 * mb, 100 * mb);
+        QVERIFY(!stalled(0));
+        QVERIFY(!lineText(0).contains("已停滞"));
+        // Each line is timed by its own bytes: the other one stalls meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(stalled(1), 3 * UploadList::kStallMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(stalled(0), 3 * UploadList::kStallMilliseconds);
+        // A new upload starts afresh.
+        line = std::make_unique<UploadLine>(QStringLiteral("c.mp3"));
+        QCOMPARE(lineData(1, UploadList::NameRole).toString(), QString("c.mp3"));
+        QVERIFY(!stalled(1));
+        line->report(mb, 100 * mb);
+        QCOMPARE(lineText(1), QString("1 MB / 100 MB"));
     }
 
     void toastGoesByItself()

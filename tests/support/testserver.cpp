@@ -128,6 +128,13 @@ void TestServer::setKeepBodies(bool keep)
 void TestServer::setReadLimit(qint64 bytes)
 {
     m_readLimit = bytes;
+    if (bytes >= 0)
+        return;
+    for (QTcpSocket *socket : m_connections.keys()) {
+        socket->setReadBufferSize(0);
+        // What the socket holds already raises no new signal: read it from the loop.
+        QMetaObject::invokeMethod(this, [this, socket] { onReadyRead(socket); }, Qt::QueuedConnection);
+    }
 }
 
 QUrl TestServer::refusingUrl(const QString &pathAndQuery)
@@ -150,7 +157,15 @@ void TestServer::onNewConnection()
         m_connections.insert(socket, new Connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            delete m_connections.take(socket);
+            // What arrived before the end is still to be read.
+            if (m_connections.contains(socket))
+                onReadyRead(socket);
+            Connection *c = m_connections.take(socket);
+            if (c && c->headersDone) {
+                m_aborted.append(c->request);
+                Q_EMIT requestAborted(c->request);
+            }
+            delete c;
             socket->deleteLater();
         });
     }

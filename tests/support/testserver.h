@@ -68,7 +68,8 @@ public:
     void setKeepBodies(bool keep);
     // A peer that stops taking data: each connection is read up to this many bytes (headers
     // included), then no more (what the client sends after that fills the sockets' buffers
-    // and then stalls). -1, the default, reads everything.
+    // and then stalls). -1, the default, reads everything; set back to -1, the open
+    // connections are read on.
     void setReadLimit(qint64 bytes);
     // The address of a port on loopback where nothing listens: connecting is refused.
     static QUrl refusingUrl(const QString &pathAndQuery = {});
@@ -88,9 +89,13 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Connections the clients have not closed yet (a reply may still be on its way to them).
     int openConnections() const { return int(m_connections.size()); }
+    // Requests whose connection closed after their headers and before the whole body: cut off
+    // by the client. They are not among requests().
+    const QList<RecordedRequest> &abortedRequests() const { return m_aborted; }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
+    void requestAborted(const RecordedRequest &request);
 
 private:
     struct Connection;
@@ -105,6 +110,7 @@ private:
     bool m_keepBodies = true;
     qint64 m_readLimit = -1;
     QList<RecordedRequest> m_requests;
+    QList<RecordedRequest> m_aborted;
     QHash<QTcpSocket *, Connection *> m_connections;
 };
 Q_DECLARE_METATYPE(ScriptedReply)

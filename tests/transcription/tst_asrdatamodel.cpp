@@ -1,5 +1,6 @@
 #include "asrdatamodel.h"
 #include "feedback.h"
+#include "uploadlist.h"
 #include "multipartreader.h"
 #include "preferences.h"
 #include "secretstore.h"
@@ -486,16 +487,19 @@ private Q_SLOTS:
         auto ended = std::make_shared<bool>(false);
         f.model->uploadFileTask(audio).then([ended] { *ended = true; });
         Feedback *feedback = Feedback::instance();
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressTotal() > 0, 15000);
+        const auto progressText = [] { return UploadList::instance()->index(0).data(UploadList::ProgressTextRole).toString(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!progressText().isEmpty(), 15000);
+        QCOMPARE(UploadList::instance()->index(0).data(UploadList::NameRole).toString(), QStringLiteral("长会议.wav"));
         // Within a second of the stall threshold once the sockets' buffers are full.
-        QTRY_VERIFY_WITH_TIMEOUT(feedback->progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
-        QVERIFY(!feedback->progressText().contains(QStringLiteral("剩余")));
+        QTRY_VERIFY_WITH_TIMEOUT(progressText().endsWith(QStringLiteral(" · 已停滞")), 4000);
+        QVERIFY(!progressText().contains(QStringLiteral("剩余")));
         QVERIFY(!*ended);
         QTRY_VERIFY_WITH_TIMEOUT(*ended, 35000);
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("音频上传失败：服务器响应超时"));
         QCOMPARE(feedback->overlay(), Feedback::None);
         QCOMPARE(f.server.requestCount(), 0); // the body never arrived whole
+        QCOMPARE(UploadList::instance()->count(), 0);
     }
 
     void uploadWithoutLanguageSendsNothing()

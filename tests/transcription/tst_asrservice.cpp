@@ -1,6 +1,7 @@
 #include "asrresponseitem.h"
 #include "asrservice.h"
 #include "feedback.h"
+#include "uploadlist.h"
 #include "languagetable.h"
 #include "multipartreader.h"
 #include "testserver.h"
@@ -257,17 +258,20 @@ private Q_SLOTS:
         file.write(content);
         file.close();
 
-        QSignalSpy progress(Feedback::instance(), &Feedback::progressChanged);
         qint64 lastSent = 0, lastTotal = 0;
-        connect(Feedback::instance(), &Feedback::progressChanged, this, [&] {
-            if (Feedback::instance()->progressTotal() > 0) {
-                lastSent = Feedback::instance()->progressSent();
-                lastTotal = Feedback::instance()->progressTotal();
+        QString lineName;
+        UploadList *uploads = UploadList::instance();
+        connect(uploads, &UploadList::dataChanged, this, [&] {
+            const QModelIndex line = uploads->index(0);
+            if (line.data(UploadList::TotalRole).toLongLong() > 0) {
+                lastSent = line.data(UploadList::SentRole).toLongLong();
+                lastTotal = line.data(UploadList::TotalRole).toLongLong();
+                lineName = line.data(UploadList::NameRole).toString();
             }
         });
         const HttpReply reply
             = await(AsrService::postFile(AsrService::uploadAddress(server.baseUrl(), "119"), kToken, "119", audio));
-        disconnect(Feedback::instance(), nullptr, this, nullptr);
+        disconnect(uploads, nullptr, this, nullptr);
         QVERIFY(reply.ok());
 
         const RecordedRequest &request = server.requests().constFirst();
@@ -283,9 +287,12 @@ private Q_SLOTS:
         QCOMPARE(parts[1].header("Content-Type"), QByteArray("application/octet-stream"));
         QCOMPARE(parts[1].body.size(), content.size());
         QCOMPARE(parts[1].body, content);
-        // The overlay showed how far the upload had got, up to the whole body.
+        // The overlay's line for the file showed how far the upload had got, up to the whole
+        // body, and went with the upload.
+        QCOMPARE(lineName, QStringLiteral("会议.mp3"));
         QVERIFY(lastTotal >= content.size());
         QCOMPARE(lastSent, lastTotal);
+        QCOMPARE(uploads->count(), 0);
     }
 
     // A quote or line break in a file name cannot end its header or add one.
