@@ -14,10 +14,12 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deployment.h>
 #include <feedback.h>
+#include <uploadlist.h>
 #include <navigator.h>
 #include <preferences.h>
 #include <thememodel.h>
@@ -65,7 +67,8 @@ class TestAsrScreens : public QObject
     // the answer. Counts taken from here on are the next step's own.
     bool quiet() const
     {
-        return m_tokenRequests == m_server->requestCount() && m_server->openConnections() == 0
+        return m_tokenRequests == m_server->requestCount() + m_server->abortedRequests().size()
+            && m_server->openConnections() == 0
             && Feedback::instance()->overlay() == Feedback::None;
     }
 
@@ -791,17 +794,17 @@ private Q_SLOTS:
         QCOMPARE(AsrDataModel::instance()->currentDetectedLanguage(), QString("119"));
     }
 
-    // While an upload is under way the confirmation takes no second press: pressed twice it
-    // sends once, and the upload screen opened again meanwhile shows it busy until the upload
-    // has ended, however it ends.
-    void oneUploadAtATime_data()
+    // The press that started an upload takes no second one: pressed twice, the confirmation
+    // sends once. The busy state is that screen's own: an upload screen opened while the
+    // upload runs is free to start another.
+    void eachPressSendsOnce_data()
     {
         QTest::addColumn<int>("status");
         QTest::newRow("accepted") << 200;
         QTest::newRow("status 500") << 500;
     }
 
-    void oneUploadAtATime()
+    void eachPressSendsOnce()
     {
         QFETCH(int, status);
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
@@ -823,22 +826,23 @@ private Q_SLOTS:
         m_screens->pressKey(Qt::Key_Return);
         // Busy at once, before the screen has closed: a second press does nothing.
         QVERIFY(!first->isEnabled());
+        QVERIFY(m_screens->find("uploadBusy"));
         QVERIFY(m_screens->click(first));
         QTRY_COMPARE(m_screens->topScreenName(), QString("asrIndex"));
         QTRY_COMPARE(requestsTo("/api/asr/upload"), before + 1);
 
+        // Another upload screen, while that upload still runs, is not busy.
+        QVERIFY(UploadList::instance()->count() == 1);
         QVERIFY(m_screens->click("importButton"));
         QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
-        QQuickItem *confirm = m_screens->find("confirmUploadButton");
-        QVERIFY(!confirm->isEnabled());
-        QVERIFY(m_screens->find("uploadBusy"));
-        QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), 10000);
+        QVERIFY(m_screens->find("confirmUploadButton")->isEnabled());
         QVERIFY(!m_screens->find("uploadBusy"));
+        QVERIFY(back());
+        QTRY_COMPARE_WITH_TIMEOUT(UploadList::instance()->count(), 0, 10000);
         QCOMPARE(requestsTo("/api/asr/upload"), before + 1);
         m_uploadDelayMs = 0;
         m_uploadStatus = 200;
         closeAlertIfAny();
-        QVERIFY(back());
         QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
     }
 
@@ -878,6 +882,73 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(Feedback::instance()->overlay() == Feedback::None, 20000);
         m_uploadDelayMs = 0;
         QCOMPARE(requestsTo("/api/asr/upload"), before + 1);
+    }
+
+    // Two upload screens each start their upload; the overlay lists both, one line each with
+    // its own "取消". Cancelling one mid-body stops it at once: its connection is closed, the
+    // service never receives it whole, the toast says "已取消上传" and no failure is told. The
+    // other goes on and arrives whole.
+    void twoUploadsAtOnceOneCancelled()
+    {
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        // Far more than the sockets' buffers hold, so that both are still mid-body when the
+        // service stops reading; sized apart to tell their requests apart.
+        const qint64 mb = 1048576;
+        const QString kept = sparseFile(QStringLiteral("第一段.mp3"), 40 * mb);
+        const QString cancelled = sparseFile(QStringLiteral("第二段.mp3"), 48 * mb);
+        QVERIFY(!kept.isEmpty() && !cancelled.isEmpty());
+        m_server->setKeepBodies(false);
+        m_server->setReadLimit(256 * 1024);
+        QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
+        const int before = requestsTo("/api/asr/upload");
+
+        for (const QString &audio : {kept, cancelled}) {
+            QVERIFY(m_screens->click("importButton"));
+            QTRY_VERIFY(m_screens->isShowing("uploadVoice"));
+            QVERIFY(pickFile(QUrl::fromLocalFile(audio)));
+            QTRY_COMPARE(m_screens->propertyOf("filePathLabel", "text").toString(), audio);
+            QVERIFY(m_screens->find("confirmUploadButton")->isEnabled());
+            QVERIFY(m_screens->click("confirmUploadButton"));
+            QTRY_VERIFY(m_screens->isShowing("asrIndex"));
+        }
+        UploadList *uploads = UploadList::instance();
+        const auto sent = [uploads](int row) { return uploads->index(row).data(UploadList::SentRole).toLongLong(); };
+        QTRY_VERIFY_WITH_TIMEOUT(uploads->count() == 2 && sent(0) > 0 && sent(1) > 0, 15000);
+        QTRY_VERIFY(m_screens->find("uploadLine1"));
+        QCOMPARE(m_screens->propertyOf("uploadLineName0", "text").toString(), QString("第一段.mp3"));
+        QCOMPARE(m_screens->propertyOf("uploadLineName1", "text").toString(), QString("第二段.mp3"));
+        QVERIFY(sent(1) < uploads->index(1).data(UploadList::TotalRole).toLongLong());
+        QTRY_COMPARE(m_screens->find("loadingOverlay")->opacity(), 1.0);
+        for (int theme = 0; theme < 2; ++theme) {
+            m_screens->screenshot("asr-two-uploads");
+            ThemeModel::instance()->toggleTheme();
+        }
+
+        QVERIFY(m_screens->click("uploadCancel1"));
+        QTRY_COMPARE(uploads->count(), 1);
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QTRY_COMPARE(m_screens->propertyOf("overlayText", "text").toString(), QString("已取消上传"));
+        QCOMPARE(m_screens->propertyOf("uploadLineName0", "text").toString(), QString("第一段.mp3"));
+        QVERIFY(!m_screens->find("uploadLine1"));
+        m_screens->screenshot("asr-upload-cancelled");
+
+        // The service reads on: the cancelled request ends short where its connection closed;
+        // the other arrives whole.
+        m_server->setReadLimit(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->abortedRequests().size(), 1, 15000);
+        const RecordedRequest cut = m_server->abortedRequests().constFirst();
+        QCOMPARE(cut.path(), QString("/api/asr/upload"));
+        QVERIFY(cut.header("Content-Length").toLongLong() > 48 * mb);
+        QVERIFY(cut.bodyLength < cut.header("Content-Length").toLongLong());
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/api/asr/upload"), before + 1, 15000);
+        const RecordedRequest whole = lastRequestTo("/api/asr/upload");
+        QVERIFY(whole.header("Content-Length").toLongLong() > 40 * mb);
+        QVERIFY(whole.header("Content-Length").toLongLong() < 41 * mb);
+        QCOMPARE(whole.bodyLength, whole.header("Content-Length").toLongLong());
+        QTRY_COMPARE_WITH_TIMEOUT(uploads->count(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 15000);
+        QCOMPARE(alerts.count(), 0);
+        m_server->setKeepBodies(true);
     }
 
     // Reopening shows the last list and filter without loading; signing out empties it.
