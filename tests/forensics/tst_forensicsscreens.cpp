@@ -772,6 +772,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 20000);
     }
 
+    // The submission's upload has its line in the overlay, named after the working paper, with
+    // the same "取消" as an audio upload: pressed, the submission ends at once with the toast
+    // "已取消上传" and no failure alert, and "提交" takes a press again.
+    void submissionCanBeCancelled()
+    {
+        QTRY_COMPARE(Feedback::instance()->overlay(), Feedback::None);
+        m_submitDelayMs = 60000;
+        const int connections = m_server->openConnections();
+        QQuickItem *button = m_screens->find("submitButton");
+        QVERIFY(m_screens->click(button));
+        QTRY_VERIFY(m_screens->find("uploadCancel0"));
+        QCOMPARE(m_screens->propertyOf("uploadLineName0", "text").toString(), QString("货币资金底稿"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(m_screens->click("uploadCancel0"));
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(Feedback::instance()->overlay(), Feedback::Toast);
+        QCOMPARE(Feedback::instance()->overlayText(), QString("已取消上传"));
+        QVERIFY(!m_screens->find("uploadLine0"));
+        // The connection is closed (the platform's reply, due a minute later, is not waited for).
+        QTRY_COMPARE(m_server->openConnections(), connections);
+        QVERIFY(!m_screens->findVisibleObject("alertDialog"));
+        m_submitDelayMs = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(Feedback::instance()->overlay(), Feedback::None, 20000);
+        QVERIFY(!m_screens->findVisibleObject("alertDialog"));
+    }
+
     void submitWithAVanishedFileFailsSilently()
     {
         QVERIFY(QFile::remove(m_dir.filePath("three.bmp")));

@@ -158,7 +158,7 @@ void TestServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             // What arrived before the end is still to be read.
-            if (m_connections.contains(socket))
+            if (socket->isOpen() && m_connections.contains(socket))
                 onReadyRead(socket);
             Connection *c = m_connections.take(socket);
             if (c && c->headersDone) {
