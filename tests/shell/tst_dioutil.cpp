@@ -428,6 +428,66 @@ private Q_SLOTS:
         QCOMPARE(peer.requestCount(), server == "drop" || server == "silent" || server == "500" ? 1 : 0);
     }
 
+    // A cancelled upload stops where it stands: cancelled before it starts nothing goes out;
+    // mid-body its connection is closed at once and the server never has the whole request;
+    // once the reply is in, a cancel changes nothing. A cancel is no failure to tell of.
+    void cancelStopsTheUpload_data()
+    {
+        QTest::addColumn<QString>("when"); // "before", "mid-body", "after"
+        QTest::newRow("before it starts") << "before";
+        QTest::newRow("mid-body") << "mid-body";
+        QTest::newRow("after the reply") << "after";
+    }
+    void cancelStopsTheUpload()
+    {
+        QFETCH(QString, when);
+        TestServer peer;
+        QVERIFY(peer.listen());
+        peer.setKeepBodies(false);
+        if (when == "mid-body")
+            peer.setReadLimit(64 * 1024);
+        QTemporaryDir dir;
+        MultipartForm form = smallForm();
+        // Far more than the sockets' buffers on both sides hold.
+        QVERIFY(makeFile(dir.filePath("voice.wav"), when == "mid-body" ? 256ll << 20 : 4096));
+        form.addFile("file", dir.filePath("voice.wav"));
+        QCOMPARE(form.openFiles(), QString());
+        DioUtil dio(fastOptions());
+        TransferCancel cancel;
+        if (when == "before")
+            cancel.cancel();
+        qint64 sent = 0;
+        auto task = dio.post(peer.url("/upload"), std::move(form), [&](qint64 bytes, qint64) {
+            sent = bytes;
+            // Mid-body: once a good part is out and the peer has stopped reading.
+            if (when == "mid-body" && bytes > 1024 * 1024)
+                QMetaObject::invokeMethod(&cancel, &TransferCancel::cancel, Qt::QueuedConnection);
+        }, &cancel);
+        const HttpReply reply = await(std::move(task));
+        if (when == "after")
+            cancel.cancel();
+        if (when == "after") {
+            QVERIFY(reply.ok());
+            QCOMPARE(peer.requestCount(), 1);
+            return;
+        }
+        QVERIFY(!reply.ok());
+        QCOMPARE(int(reply.error->kind), int(HttpError::Kind::Cancelled));
+        QCOMPARE(reply.error->reasonText(), QString());
+        QVERIFY(!reply.error->outcomeUnknown());
+        if (when == "before") {
+            QCOMPARE(int(reply.error->sent), int(HttpError::Sent::Nothing));
+            QCOMPARE(sent, qint64(0));
+            QCOMPARE(peer.requestCount(), 0);
+            return;
+        }
+        QCOMPARE(int(reply.error->sent), int(HttpError::Sent::Part));
+        peer.setReadLimit(-1);
+        QTRY_COMPARE(peer.abortedRequests().size(), 1);
+        QVERIFY(peer.abortedRequests().constFirst().bodyLength < peer.abortedRequests().constFirst().header("Content-Length").toLongLong());
+        QCOMPARE(peer.requestCount(), 0);
+    }
+
     // Uploads take the proxy the rest of the program takes.
     void uploadGoesThroughTheApplicationProxy()
     {
