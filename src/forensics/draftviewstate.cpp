@@ -85,7 +85,8 @@ QCoro::Task<bool> DraftViewState::submitSequence(
     const StoredValue<QString> host = co_await preferences->getStringValue(Preferences::kHost);
     const StoredValue<QString> user = co_await preferences->getStringValue(Preferences::kDraftUser);
     const StoredValue<QString> password = co_await preferences->getStringValue(Preferences::kDraftPasswd);
-    const FactResult result = co_await putFact(host.value, user.value, password.value, draftid, statement, items, draftname);
+    const FactResult result
+        = co_await putFact(host.value, user.value, password.value, draftid, statement, items, draftname);
     if (result.ok()) {
         Feedback::instance()->showToast(Feedback::kDraftChangedToast);
         co_return true;
