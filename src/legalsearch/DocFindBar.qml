@@ -14,7 +14,10 @@ ToolBar {
     required property DocFind find
     signal closeRequested()
 
-    function focusField() {
+    // With a text, the bar looks for it.
+    function focusField(text) {
+        if (text)
+            field.text = text
         field.forceActiveFocus(Qt.ShortcutFocusReason)
         field.selectAll()
     }

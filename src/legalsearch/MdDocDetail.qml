@@ -5,10 +5,10 @@ import Tallyra.Shell
 import Tallyra.LegalSearch
 
 // A document read as Markdown: its HTML is converted and rendered with the theme's colours.
-// The rendering comes in pieces, and only the pieces in sight are laid out; each piece is a
-// document of its own for the keyboard and the screen reader, and the caret moves on from one
-// piece to the next. Ctrl+F finds text across all the pieces; Ctrl+plus, Ctrl+minus and Ctrl+0
-// size the text.
+// The rendering comes in pieces, and only the pieces in sight are laid out; one selection runs
+// over all of them (DocSelection), made with the mouse or the keyboard, and is copied as text
+// and HTML (DocCopier); the caret moves on from one piece to the next. Ctrl+F finds text across
+// all the pieces; Ctrl+plus, Ctrl+minus and Ctrl+0 size the text.
 Page {
     id: screen
     objectName: "mdDocDetail"
@@ -29,29 +29,56 @@ Page {
         onCurrentChanged: body.revealMatch()
     }
 
+    DocSelection {
+        id: selection
+        objectName: "docSelection"
+        pieces: state.pieces
+    }
+
+    DocCopier {
+        id: copier
+        selection: selection
+    }
+
     ZoomLevel {
         id: textZoom
         objectName: "docZoom"
     }
 
+    // A short selection is what to look for.
     function openFind() {
         findOpen = true
-        findBar.focusField()
+        findBar.focusField(copier.shortText(100))
     }
 
     // The keyboard goes back to the document, holding the current match as its selection (so
     // that Ctrl+C copies it).
     function closeFind() {
         findOpen = false
-        const piece = find.currentPiece >= 0 ? body.itemAtIndex(find.currentPiece) : null
-        if (piece) {
-            body.currentIndex = find.currentPiece
-            piece.forceActiveFocus(Qt.OtherFocusReason)
-            piece.select(find.currentStart, find.currentEnd)
-        } else if (body.currentItem) {
-            body.currentItem.forceActiveFocus(Qt.OtherFocusReason)
-        } else {
-            body.forceActiveFocus(Qt.OtherFocusReason)
+        if (find.currentPiece >= 0)
+            selection.select(find.currentPiece, find.currentStart, find.currentPiece, find.currentEnd)
+        body.followActive()
+    }
+
+    // A document rendered on a worker takes the keyboard when it is in place and the screen
+    // is on top, unless the reader went elsewhere meanwhile.
+    readonly property bool settled: state.ready && StackView.status === StackView.Active
+    onSettledChanged: {
+        if (settled && !findBar.activeFocus && !(header && header.activeFocus))
+            Qt.callLater(body.followActive) // once the view has made its first pieces
+    }
+
+    // The document's menu, at the pointer or under the caret. More entries go in the list.
+    DocMenu {
+        id: documentMenu
+        hasSelection: selection.hasSelection
+        onCopyRequested: copier.copy()
+        onSelectAllRequested: selection.selectAll()
+        onFindRequested: screen.openFind()
+        // The keyboard goes back to the piece it was in.
+        onClosed: {
+            if (!screen.findOpen && body.currentItem)
+                body.currentItem.forceActiveFocus(Qt.OtherFocusReason)
         }
     }
 
@@ -117,7 +144,7 @@ Page {
         // Pieces just out of sight are made ahead, a few per frame, not all in the frame that
         // scrolls to them.
         cacheBuffer: Math.max(0, height)
-        ScrollBar.vertical: ViewScrollBar {}
+        ScrollBar.vertical: ViewScrollBar { id: scrollBar }
 
         // Brings the current match into sight, a third of the way down the view.
         function revealMatch() {
@@ -145,35 +172,75 @@ Page {
                 scrollTo(top + rect.height - height)
         }
 
-        // Moves the caret into the piece at index, at its start or its end.
-        function enterPiece(index, atEnd) {
+        // The piece at index, made (and so laid out) when it was not.
+        function pieceAt(index) {
             if (index < 0 || index >= count)
-                return false
-            currentIndex = index
-            positionViewAtIndex(index, ListView.Contain)
+                return null
+            if (!itemAtIndex(index))
+                positionViewAtIndex(index, ListView.Contain)
+            return itemAtIndex(index)
+        }
+
+        // The keyboard and the view go where the selection's active end is.
+        function followActive() {
+            currentIndex = selection.activePiece
+            const piece = pieceAt(selection.activePiece)
+            if (!piece) {
+                forceActiveFocus(Qt.OtherFocusReason)
+                return
+            }
+            piece.forceActiveFocus(Qt.OtherFocusReason)
+            reveal(piece, piece.cursorRectangle)
+        }
+
+        // The piece and the position in it under a point of the view (held inside the view).
+        function pointAt(x, y) {
+            const inX = Math.max(0, Math.min(x, width - 1))
+            const inY = Math.max(0, Math.min(y, height - 1))
+            let index = indexAt(inX, contentY + inY)
+            if (index < 0)
+                index = contentY + inY < originY ? 0 : count - 1
             const piece = itemAtIndex(index)
             if (!piece)
-                return false
-            piece.forceActiveFocus(Qt.OtherFocusReason)
-            piece.cursorPosition = atEnd ? piece.length : 0
-            return true
+                return null
+            const local = mapToItem(piece, inX, inY)
+            return { piece: index, position: piece.positionAt(local.x, local.y) }
+        }
+
+        // Shift+Page Up / Page Down: the active end goes a page on, where the caret was in the
+        // view.
+        function extendByPage(down) {
+            const piece = pieceAt(selection.activePiece)
+            if (!piece)
+                return
+            const rect = piece.cursorRectangle
+            const caret = mapFromItem(piece, rect.x, rect.y + rect.height / 2)
+            const atEnd = down ? atYEnd : atYBeginning
+            scrollTo(contentY + (down ? height : -height))
+            if (atEnd) {
+                selection.moveActive(null, down ? DocSelection.DocumentEnd : DocSelection.DocumentStart, true)
+            } else {
+                const at = pointAt(caret.x, caret.y)
+                if (at)
+                    selection.extendTo(at.piece, at.position)
+            }
+            followActive()
+        }
+
+        function openMenu() {
+            const piece = pieceAt(selection.activePiece)
+            if (piece) {
+                const rect = piece.cursorRectangle
+                documentMenu.popup(piece, rect.x, rect.y + rect.height)
+            } else {
+                documentMenu.popup()
+            }
         }
 
         Keys.forwardTo: [documentKeys]
-        // The keys a piece leaves unused: past its first or last line the caret goes on into the
-        // next piece; the page keys scroll.
+        // The page keys scroll.
         Keys.onPressed: (event) => {
             switch (event.key) {
-            case Qt.Key_Down:
-            case Qt.Key_Right:
-                if (!enterPiece(currentIndex + 1, false))
-                    scrollTo(contentY + 40)
-                break
-            case Qt.Key_Up:
-            case Qt.Key_Left:
-                if (!enterPiece(currentIndex - 1, true))
-                    scrollTo(contentY - 40)
-                break
             case Qt.Key_PageDown: scrollTo(contentY + height); break
             case Qt.Key_PageUp: scrollTo(contentY - height); break
             default: return
@@ -182,23 +249,43 @@ Page {
         }
 
         // Keys for the whole document, seen before the piece with the caret takes them for
-        // itself: Ctrl+Home and Ctrl+End go to the start and the end of the document; Ctrl+F
-        // opens the find bar, F3 and Shift+F3 go to the next and the previous match; Ctrl+plus,
-        // Ctrl+minus and Ctrl+0 size the text.
+        // itself: the caret keys (with Shift they extend the selection) move through all the
+        // pieces, Ctrl+Home and Ctrl+End to the document's ends; Shift+Page Up / Page Down
+        // extend by a page; Ctrl+A selects everything, Ctrl+C copies, Escape lets go of the
+        // selection, the Menu key opens the menu; Ctrl+F opens the find bar, F3 and Shift+F3
+        // go to the next and the previous match; Ctrl+plus, Ctrl+minus and Ctrl+0 size the text.
         Item {
             id: documentKeys
             Keys.onPressed: (event) => {
+                const shift = (event.modifiers & Qt.ShiftModifier) !== 0
+                const control = (event.modifiers & Qt.ControlModifier) !== 0
                 if (event.key === Qt.Key_F3 && screen.findOpen) {
-                    if (event.modifiers & Qt.ShiftModifier)
+                    if (shift)
                         find.previous()
                     else
                         find.next()
                     event.accepted = true
                     return
                 }
-                if (!(event.modifiers & Qt.ControlModifier))
+                if (event.modifiers & (Qt.AltModifier | Qt.MetaModifier))
                     return
-                if (event.key === Qt.Key_F) {
+                const move = selection.moveForKey(event.key, event.modifiers)
+                if (move !== DocSelection.NoMove) {
+                    const piece = body.pieceAt(selection.activePiece)
+                    selection.moveActive(piece ? piece.textDocument : null, move, shift)
+                    body.followActive()
+                    event.accepted = true
+                    return
+                }
+                if (shift && !control && (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp)) {
+                    body.extendByPage(event.key === Qt.Key_PageDown)
+                } else if (event.key === Qt.Key_Escape && selection.hasSelection) {
+                    selection.clear()
+                } else if (event.key === Qt.Key_Menu) {
+                    body.openMenu()
+                } else if (!control) {
+                    return
+                } else if (event.key === Qt.Key_F) {
                     screen.openFind()
                 } else if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) {
                     textZoom.zoomIn()
@@ -206,18 +293,65 @@ Page {
                     textZoom.zoomOut()
                 } else if (event.key === Qt.Key_0) {
                     textZoom.reset()
-                } else if (event.modifiers !== Qt.ControlModifier) {
-                    return
-                } else if (event.key === Qt.Key_Home) {
-                    body.positionViewAtBeginning()
-                    body.enterPiece(0, false)
-                } else if (event.key === Qt.Key_End) {
-                    body.positionViewAtEnd()
-                    body.enterPiece(body.count - 1, true)
+                } else if (event.key === Qt.Key_A && !shift) {
+                    selection.selectAll()
+                } else if ((event.key === Qt.Key_C || event.key === Qt.Key_Insert) && !shift) {
+                    copier.copy()
                 } else {
                     return
                 }
                 event.accepted = true
+            }
+        }
+
+        // The mouse selects across pieces: press, drag (the view scrolls while the pointer is
+        // beyond its top or bottom), Shift+click, double and triple clicks; the right button
+        // opens the menu and keeps the selection.
+        MouseArea {
+            id: pointer
+            objectName: "mdDocPointer"
+            parent: body
+            anchors.fill: parent
+            anchors.rightMargin: scrollBar.width
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: Qt.IBeamCursor
+            preventStealing: true
+            onPressed: (mouse) => {
+                if (mouse.button === Qt.RightButton) {
+                    documentMenu.popup()
+                    return
+                }
+                const at = body.pointAt(mouse.x, mouse.y)
+                if (!at)
+                    return
+                selection.press(at.piece, at.position, mouse.modifiers)
+                body.followActive()
+            }
+            onPositionChanged: (mouse) => {
+                if (!(pressedButtons & Qt.LeftButton))
+                    return
+                const at = body.pointAt(mouse.x, mouse.y)
+                if (at)
+                    selection.dragTo(at.piece, at.position)
+            }
+            onReleased: (mouse) => {
+                if (mouse.button === Qt.LeftButton)
+                    body.followActive()
+            }
+
+            // While the pointer is beyond an edge, the view scrolls towards it, faster the
+            // farther it is, and the selection follows.
+            Timer {
+                interval: 16
+                repeat: true
+                running: (pointer.pressedButtons & Qt.LeftButton) && (pointer.mouseY < 0 || pointer.mouseY > pointer.height)
+                onTriggered: {
+                    const beyond = pointer.mouseY < 0 ? pointer.mouseY : pointer.mouseY - pointer.height
+                    body.scrollTo(body.contentY + Math.max(-80, Math.min(80, beyond)))
+                    const at = body.pointAt(pointer.mouseX, pointer.mouseY)
+                    if (at)
+                        selection.dragTo(at.piece, at.position)
+                }
             }
         }
 
@@ -237,6 +371,8 @@ Page {
             topPadding: index === 0 ? 16 : spaceAbove
             bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
+            // The document's pointer area selects across the pieces.
+            selectByMouse: false
             onBackRequested: screen.StackView.view.pop()
             Keys.forwardTo: [documentKeys]
             // Material's dark theme sets the foreground, not the palette's text colour.
@@ -246,6 +382,33 @@ Page {
             font.pixelSize: Math.round(15 * textZoom.factor)
             // Laid out once, at the final width, rather than first at no width and then again.
             text: width > 0 ? html : ""
+
+            // The part of the document's selection in this piece, with the caret at its
+            // active end.
+            property bool showing: false
+            function showSelection() {
+                const shown = selection.shownIn(index, length)
+                showing = true
+                if (shown.x < 0) {
+                    deselect()
+                } else {
+                    cursorPosition = shown.x
+                    moveCursorSelection(shown.y, TextEdit.SelectCharacters)
+                }
+                showing = false
+            }
+            // A caret placed from outside (a screen reader does) is the document's caret.
+            onCursorPositionChanged: {
+                if (!showing && activeFocus && length > 0 && cursorPosition !== selection.shownIn(index, length).y)
+                    selection.setCaret(index, cursorPosition)
+            }
+            onLengthChanged: showSelection()
+            Component.onCompleted: showSelection()
+            Connections {
+                target: selection
+                function onChanged() { piece.showSelection() }
+            }
+
             onActiveFocusChanged: {
                 if (activeFocus)
                     body.currentIndex = index
@@ -255,9 +418,9 @@ Page {
                 text: screen.findOpen ? find.text : ""
                 currentStart: find.currentPiece === piece.index ? find.currentStart : -1
             }
-            // The page follows the caret as the keyboard moves it.
+            // The page follows the caret as the keyboard moves it (and as the text is sized).
             onCursorRectangleChanged: {
-                if (activeFocus)
+                if (activeFocus && selection.activePiece === index)
                     body.reveal(piece, cursorRectangle)
             }
         }

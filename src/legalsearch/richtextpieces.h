@@ -11,6 +11,16 @@ struct RichTextPiece {
     // rich text lays them out in one document (the larger of the two margins). A piece laid out
     // on its own drops the margins at its edges, so the view puts this space back.
     qreal spaceAbove = 0;
+    // How the piece goes on from the previous one: with a block of its own, with more rows or
+    // items of a table or list the previous piece began, or with more of the previous piece's
+    // last line of text.
+    enum class Joins { NewBlock, SameBlock, SameLine };
+    Joins joins = Joins::NewBlock;
+    // Where a block is cut in two, the markup that closes it at the end of the first piece
+    // (tail) and opens it again at the start of the next (head): the whole document has
+    // neither, so that a copy of both pieces leaves them out.
+    qsizetype head = 0;
+    qsizetype tail = 0;
 
     bool operator==(const RichTextPiece &) const = default;
 };

@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QClipboard>
+#include <QMimeData>
+#include <QStyleHints>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -140,6 +142,50 @@ class TestDocumentLists : public QObject
         return pushed != nullptr;
     }
 
+
+    // Where a position of a piece is drawn, in the window (the middle of its line).
+    QPoint pointOf(QQuickItem *text, int position) const
+    {
+        QRectF rect;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position));
+        return text->mapToScene(QPointF(rect.x() + 1, rect.y() + rect.height() / 2)).toPoint();
+    }
+
+    // What a piece shows selected.
+    static QPair<int, int> shownSelection(QQuickItem *text)
+    {
+        return {text->property("selectionStart").toInt(), text->property("selectionEnd").toInt()};
+    }
+
+    // Opens the viewer on a document and waits until its first piece has the keyboard.
+    bool openDocument(const QString &title, const QString &content)
+    {
+        if (!open("/law", "lawList"))
+            return false;
+        if (!pushViewer("MdDocDetail", DocItem {.title = title, .content = content, .time = {}, .unit = {}}))
+            return false;
+        const bool ok = QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail") && !shown("mdDocPlaceholder") && piece(0)
+                                           && piece(0)->hasActiveFocus(); });
+        return ok;
+    }
+
+    // A law of numbered articles "第N条", some in tables and lists, long enough for many pieces.
+    static QString articles(int count)
+    {
+        QString html;
+        for (int n = 1; n <= count; ++n) {
+            if (n % 7 == 0)
+                html += QStringLiteral("<table><tr><th>条</th><th>内容</th></tr><tr><td>第%1条</td><td><em>表内</em>文字</td></tr></table>").arg(n);
+            else if (n % 5 == 0)
+                html += QStringLiteral("<ul><li>第%1条 列表</li></ul>").arg(n);
+            else
+                html += QStringLiteral("<p><strong>第%1条</strong> ").arg(n) + QString(120, QChar(0x6CD5)) + QStringLiteral("</p>");
+        }
+        return html;
+    }
+
+    QObject *selection() const { return m_screens->findObject("docSelection"); }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -246,8 +292,10 @@ private Q_SLOTS:
         const QList<QQuickItem *> pieces = documentPieces();
         QVERIFY(!pieces.isEmpty());
         RichTextSummary summary;
+        // The document's pointer area selects its text with the mouse, across the pieces
+        // (selectAcrossPiecesWithTheMouse drags it).
+        QVERIFY(shown("mdDocPointer"));
         for (QQuickItem *text : pieces) {
-            QVERIFY(text->property("selectByMouse").toBool());
             QVERIFY(text->property("readOnly").toBool());
             QCOMPARE(text->property("leftPadding").toReal(), 16.0);
             QCOMPARE(text->property("rightPadding").toReal(), 16.0);
@@ -615,6 +663,227 @@ private Q_SLOTS:
             m_screens->pressKey(size.key, Qt::ControlModifier);
             QCOMPARE(holder->property("font").value<QFont>().pixelSize(), size.pixelSize);
         }
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
+    // A selection over several pieces made with the mouse: press, drag past the view's bottom
+    // (it scrolls meanwhile), Shift+click; it is drawn in every piece it covers and kept while
+    // they are made again; a click elsewhere lets it go; two clicks select a word, three the
+    // paragraph.
+    void selectAcrossPiecesWithTheMouse()
+    {
+        QVERIFY(openDocument(QStringLiteral("鼠标选择"), articles(200)));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        QQuickWindow *window = m_screens->window();
+        QTest::mousePress(window, Qt::LeftButton, {}, pointOf(piece(0), 2));
+        const QPoint below = body->mapToScene(QPointF(body->width() / 2, body->height() + 40)).toPoint();
+        QTest::mouseMove(window, below);
+        QTRY_VERIFY(body->property("contentY").toReal() > 2 * body->height());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, below);
+        const int contentY = body->property("contentY").toInt();
+        QTest::qWait(100); // the view stops with the button up (checked below)
+        QCOMPARE(body->property("contentY").toInt(), contentY);
+        const int last = selection()->property("activePiece").toInt();
+        QVERIFY2(last >= 3, qPrintable(QString::number(last)));
+        QVERIFY(selection()->property("hasSelection").toBool());
+        int between = 0;
+        for (int i = 1; i < last; ++i) {
+            if (QQuickItem *made = piece(i)) {
+                QCOMPARE(shownSelection(made), qMakePair(0, made->property("length").toInt()));
+                ++between;
+            }
+        }
+        QVERIFY(between > 0);
+        QCOMPARE(shownSelection(piece(last)).first, 0);
+        QTRY_VERIFY(piece(last)->hasActiveFocus());
+
+        QGuiApplication::clipboard()->clear();
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("条 法法")), qPrintable(copied.left(20)));
+        QVERIFY(copied.contains(QStringLiteral("\n第2条 法法")));
+        QVERIFY(copied.contains(QStringLiteral("\n第5条 列表\n")));
+
+        // Shift+click moves the selection's end; its start stays.
+        QQuickItem *visible = piece(last - 1);
+        QVERIFY(visible);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, pointOf(visible, 5));
+        QCOMPARE(selection()->property("activePiece").toInt(), last - 1);
+        QCOMPARE(selection()->property("activePosition").toInt(), 5);
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("条 法法")));
+        QVERIFY(QGuiApplication::clipboard()->text().size() < copied.size());
+
+        // Back at the top, the first piece, made again, shows its part.
+        body->setProperty("contentY", 0);
+        QTRY_VERIFY(piece(0));
+        QCOMPARE(shownSelection(piece(0)), qMakePair(2, piece(0)->property("length").toInt()));
+
+        // A click elsewhere lets go of it.
+        QTest::mouseClick(window, Qt::LeftButton, {}, pointOf(piece(0), 8));
+        QVERIFY(!selection()->property("hasSelection").toBool());
+        for (QQuickItem *made : documentPieces())
+            QVERIFY(made->property("selectedText").toString().isEmpty());
+
+        // Two clicks: the word; three: the paragraph. (QTest spaces its clicks' timestamps; the
+        // viewer counts clicks by the clock.)
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QPoint word = pointOf(piece(0), 1);
+        QTest::mouseClick(window, Qt::LeftButton, {}, word);
+        QTest::mouseClick(window, Qt::LeftButton, {}, word);
+        const QString wordText = piece(0)->property("selectedText").toString();
+        QVERIFY2(!wordText.isEmpty() && wordText.size() < 10 && QStringLiteral("第1条").contains(wordText.left(1)),
+            qPrintable(wordText));
+        QTest::mouseClick(window, Qt::LeftButton, {}, word);
+        const QString paragraph = piece(0)->property("selectedText").toString();
+        QVERIFY2(paragraph.startsWith(QStringLiteral("第1条 法")) && paragraph.endsWith(QChar(0x6CD5)), qPrintable(paragraph));
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
+    // The keyboard extends the selection across pieces (Shift with the arrows, Page Down and
+    // Ctrl+End); zooming keeps it; Escape lets go of it and stays in the document.
+    void selectAcrossPiecesWithTheKeyboard()
+    {
+        QVERIFY(openDocument(QStringLiteral("键盘选择"), articles(200)));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        const int length = piece(0)->property("length").toInt();
+        piece(0)->setProperty("cursorPosition", length - 2);
+        for (int i = 0; i < 4; ++i)
+            m_screens->pressKey(Qt::Key_Right, Qt::ShiftModifier);
+        QTRY_VERIFY(piece(1) && piece(1)->hasActiveFocus());
+        QCOMPARE(shownSelection(piece(0)), qMakePair(length - 2, length));
+        QCOMPARE(shownSelection(piece(1)), qMakePair(0, 1));
+        m_screens->pressKey(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(shownSelection(piece(1)), qMakePair(0, 0));
+        m_screens->pressKey(Qt::Key_Down, Qt::ShiftModifier);
+        m_screens->pressKey(Qt::Key_End, Qt::ShiftModifier);
+        m_screens->pressKey(Qt::Key_PageDown, Qt::ShiftModifier);
+        m_screens->pressKey(Qt::Key_PageDown, Qt::ShiftModifier);
+        QTRY_VERIFY(body->property("contentY").toReal() > body->height());
+        const int active = selection()->property("activePiece").toInt();
+        QVERIFY2(active >= 3, qPrintable(QString::number(active)));
+        QTRY_VERIFY(piece(active) && piece(active)->hasActiveFocus());
+
+        // Zooming lays the pieces out again; the selection stays as it was.
+        QList<QPair<int, int>> before;
+        for (int i = 0; i <= active; ++i)
+            before.append(piece(i) ? shownSelection(piece(i)) : qMakePair(-1, -1));
+        m_screens->pressKey(Qt::Key_Plus, Qt::ControlModifier);
+        m_screens->pressKey(Qt::Key_Plus, Qt::ControlModifier);
+        QTRY_COMPARE(piece(active)->property("font").value<QFont>().pixelSize(), 23);
+        for (int i = 0; i <= active; ++i) {
+            if (piece(i) && before.at(i).first >= 0)
+                QCOMPARE(shownSelection(piece(i)), before.at(i));
+        }
+        QVERIFY(selection()->property("hasSelection").toBool());
+        m_screens->screenshot("document-selection-zoomed");
+        m_screens->pressKey(Qt::Key_0, Qt::ControlModifier);
+
+        // Ctrl+Shift+End: to the document's end; every piece on the way is selected.
+        m_screens->pressKey(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(body->property("atYEnd").toBool());
+        const int count = body->property("count").toInt();
+        QTRY_VERIFY(piece(count - 1) && piece(count - 1)->hasActiveFocus());
+        QCOMPARE(shownSelection(piece(count - 1)), qMakePair(0, piece(count - 1)->property("length").toInt()));
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.endsWith(QStringLiteral("\n第200条 列表")), qPrintable(copied.right(20)));
+        QVERIFY(copied.contains(QStringLiteral("\n第199条 法")));
+        QVERIFY(!copied.contains(QStringLiteral("第1条")));
+
+        // Escape lets go of the selection; the viewer stays.
+        m_screens->pressKey(Qt::Key_Escape);
+        QVERIFY(!selection()->property("hasSelection").toBool());
+        QVERIFY(m_screens->isShowing("mdDocDetail"));
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
+    // Ctrl+A and Ctrl+C copy the whole document, pieces never laid out included: every
+    // article in order, each on a line of its own, tables as tab-separated rows; the HTML
+    // keeps the tables, lists and emphasis.
+    void copyAllOfADocumentNeverShown()
+    {
+        QVERIFY(openDocument(QStringLiteral("全文"), articles(600)));
+        const int count = m_screens->find("mdDocBody")->property("count").toInt();
+        QVERIFY(count > 40);
+        QVERIFY(documentPieces().size() < count / 4);
+        QGuiApplication::clipboard()->clear();
+        m_screens->pressKey(Qt::Key_A, Qt::ControlModifier);
+        m_screens->pressKey(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied && copied->hasText() && copied->hasHtml());
+        const QString text = copied->text();
+        const QString html = copied->html();
+        qsizetype at = -1;
+        qsizetype htmlAt = -1;
+        for (int n = 1; n <= 600; ++n) {
+            const QString article = QStringLiteral("第%1条").arg(n);
+            const qsizetype next = text.indexOf(article, at + 1);
+            QVERIFY2(next > at, qPrintable(article));
+            QVERIFY2(next == 0 || text.at(next - 1) == u'\n', qPrintable(article));
+            at = next;
+            const qsizetype nextHtml = html.indexOf(article, htmlAt + 1);
+            QVERIFY2(nextHtml > htmlAt, qPrintable(article));
+            htmlAt = nextHtml;
+        }
+        QVERIFY(text.contains(QStringLiteral("\n条\t内容\n第7条\t表内文字\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\n第600条 列表")));
+        QVERIFY(html.contains(QStringLiteral("<strong>第599条</strong>")));
+        QVERIFY(html.contains(QStringLiteral("<em>表内</em>")));
+        QVERIFY(html.contains(QStringLiteral("<li>第5条 列表</li>")));
+        QCOMPARE(html.count(QStringLiteral("<table")), 600 / 7);
+        QTextDocument pasted;
+        pasted.setHtml(html);
+        QCOMPARE(RichTextSummary::of(pasted).tables.size(), 600 / 7);
+        // Nothing more was laid out for it; the pieces in view show the selection.
+        QVERIFY(documentPieces().size() < count / 4);
+        for (QQuickItem *made : documentPieces())
+            QCOMPARE(shownSelection(made), qMakePair(0, made->property("length").toInt()));
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
+    // The document's menu, from a right click or the Menu key: "复制" (only with a
+    // selection), "全选", "在文档中查找" (looking for the selected text).
+    void documentMenu()
+    {
+        QVERIFY(openDocument(QStringLiteral("菜单"), articles(30)));
+        QQuickWindow *window = m_screens->window();
+        QTest::mouseClick(window, Qt::RightButton, {}, pointOf(piece(0), 3));
+        QTRY_VERIFY(m_screens->isOpen("docMenu"));
+        QCOMPARE(m_screens->propertyOf("docMenuCopy", "text").toString(), QStringLiteral("复制"));
+        QCOMPARE(m_screens->propertyOf("docMenuSelectAll", "text").toString(), QStringLiteral("全选"));
+        QCOMPARE(m_screens->propertyOf("docMenuFind", "text").toString(), QStringLiteral("在文档中查找"));
+        QVERIFY(!m_screens->propertyOf("docMenuCopy", "enabled").toBool());
+        m_screens->screenshot("document-menu");
+        QVERIFY(m_screens->click("docMenuSelectAll"));
+        QTRY_VERIFY(!m_screens->findVisibleObject("docMenu"));
+        QVERIFY(selection()->property("hasSelection").toBool());
+        QTRY_VERIFY(piece(0)->hasActiveFocus());
+
+        QGuiApplication::clipboard()->clear();
+        m_screens->pressKey(Qt::Key_Menu);
+        QTRY_VERIFY(m_screens->isOpen("docMenu"));
+        QVERIFY(m_screens->propertyOf("docMenuCopy", "enabled").toBool());
+        QVERIFY(m_screens->click("docMenuCopy"));
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("第1条 法")));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("第30条")));
+
+        // A short selection is what the find bar looks for.
+        QMetaObject::invokeMethod(selection(), "select", Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 4));
+        QTest::mouseClick(window, Qt::RightButton, {}, pointOf(piece(0), 1));
+        QTRY_VERIFY(m_screens->isOpen("docMenu"));
+        QVERIFY(selection()->property("hasSelection").toBool());
+        QVERIFY(m_screens->click("docMenuFind"));
+        QTRY_VERIFY(!m_screens->findVisibleObject("docMenu"));
+        QTRY_VERIFY(shown("findField") && m_screens->find("findField")->hasActiveFocus());
+        QCOMPARE(m_screens->propertyOf("findField", "text").toString(), QStringLiteral("第1条 "));
+        QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/1"), 5000);
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("docFindBar"));
         QVERIFY(back("lawList"));
         QVERIFY(back("loginScreen"));
     }
