@@ -318,7 +318,7 @@ Page {
             preventStealing: true
             onPressed: (mouse) => {
                 if (mouse.button === Qt.RightButton) {
-                    documentMenu.popup()
+                    documentMenu.popup(pointer, mouse.x, mouse.y)
                     return
                 }
                 const at = body.pointAt(mouse.x, mouse.y)

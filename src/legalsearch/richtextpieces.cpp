@@ -1,9 +1,14 @@
 #include "richtextpieces.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMutex>
 #include <QTextDocument>
 
 #include <array>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -81,60 +86,432 @@ qreal spaceBetween(int above, int below)
     return space;
 }
 
+
+// A tag in rich text: where it starts and ends, its name, whether it closes an element.
+struct Tag {
+    qsizetype start = -1;
+    qsizetype end = -1; // past its '>'
+    QStringView name;
+    bool closing = false;
+};
+
+Tag nextTag(QStringView html, qsizetype from, qsizetype limit)
+{
+    const qsizetype open = html.indexOf(u'<', from);
+    if (open < 0 || open >= limit)
+        return {};
+    const qsizetype close = html.indexOf(u'>', open + 1);
+    if (close < 0 || close >= limit)
+        return {};
+    Tag tag;
+    tag.start = open;
+    tag.end = close + 1;
+    tag.closing = open + 1 < close && html.at(open + 1) == u'/';
+    qsizetype nameEnd = open + (tag.closing ? 2 : 1);
+    const qsizetype nameStart = nameEnd;
+    while (nameEnd < close && isLetterOrDigit(html.at(nameEnd)))
+        ++nameEnd;
+    tag.name = html.mid(nameStart, nameEnd - nameStart);
+    return tag;
+}
+
+bool named(const Tag &tag, QLatin1StringView name)
+{
+    return tag.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// How far the parts of a table opened with `opening` overlap so that the border between them
+// is drawn as the one between two rows of the whole table (Qt draws a table's outer border
+// and its cells' own): measured on Qt.
+qreal tablePartsOverlap(QStringView opening)
+{
+    const QString row = QStringLiteral("<tr><td>x</td></tr>");
+    const QString table = opening.toString();
+    const qreal one = heightOf(table + row + QLatin1StringView("</table>"));
+    const qreal two = heightOf(table + row + row + QLatin1StringView("</table>"));
+    return std::max(0.0, 2 * one - two);
+}
+
+// A part of a long block that goes in a piece of its own: [start, end) of the rich text, with
+// the markup that reopens the block before it and closes it after it.
+struct BlockPart {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString head;
+    QString tail;
+};
+
+// The widths of the text of a table's cells, on the viewer's font, read a character at a time
+// (a table of 12,000 rows has 36,000 cells): what each column needs at the least (its longest
+// unbreakable run of letters and digits; Chinese breaks anywhere) and at the most (its
+// longest line).
+class TextWidths
+{
+public:
+    TextWidths()
+    {
+        QFont font;
+        font.setPixelSize(15);
+        m_metrics.emplace(font);
+    }
+    // {least, most}
+    std::pair<qreal, qreal> of(QStringView cell)
+    {
+        qreal least = 0;
+        qreal most = 0;
+        qreal line = 0;
+        qreal word = 0;
+        qsizetype i = 0;
+        while (i < cell.size()) {
+            const QChar c = cell.at(i);
+            if (c == u'<') { // markup: <br> breaks the line, the rest is not text
+                const qsizetype close = cell.indexOf(u'>', i);
+                const QStringView tag = cell.mid(i, close < 0 ? -1 : close + 1 - i);
+                if (tag.startsWith(QLatin1StringView("<br"), Qt::CaseInsensitive)) {
+                    most = std::max(most, line);
+                    least = std::max(least, word);
+                    line = word = 0;
+                }
+                i = close < 0 ? cell.size() : close + 1;
+                continue;
+            }
+            const qreal width = advance(c);
+            line += width;
+            if (c.isLetterOrNumber() && c.unicode() < 0x2E80) {
+                word += width;
+            } else {
+                least = std::max(least, std::max(word, c.isSpace() ? 0 : width));
+                word = 0;
+            }
+            ++i;
+        }
+        return {std::max(least, word), std::max(most, line)};
+    }
+
+private:
+    qreal advance(QChar c)
+    {
+        qreal &known = m_advances[c.unicode()];
+        if (known < 0)
+            known = m_metrics->horizontalAdvance(c);
+        return known;
+    }
+
+    std::optional<QFontMetricsF> m_metrics;
+    std::vector<qreal> m_advances = std::vector<qreal>(0x10000, -1);
+};
+
+// A table's column widths as shares of the table's width, measured over all its rows: as a
+// browser lays out a table on a page of kReferenceWidth pixels, each column gets what it needs
+// at the least and a share of the rest in proportion to what it needs at the most.
+QList<qreal> columnShares(QStringView html, qsizetype start, qsizetype end)
+{
+    constexpr qreal kReferenceWidth = 1000;
+    constexpr qreal kCellPadding = 13; // padding on both sides and a border
+    QList<qreal> least;
+    QList<qreal> most;
+    TextWidths widths;
+    int column = -1;
+    qsizetype cellStart = -1;
+    for (Tag tag = nextTag(html, start, end); tag.start >= 0; tag = nextTag(html, tag.end, end)) {
+        if (named(tag, QLatin1StringView("tr"))) {
+            column = -1;
+        } else if (named(tag, QLatin1StringView("td")) || named(tag, QLatin1StringView("th"))) {
+            if (!tag.closing) {
+                ++column;
+                cellStart = tag.end;
+                continue;
+            }
+            if (cellStart < 0 || column < 0)
+                continue;
+            const auto [cellLeast, cellMost] = widths.of(html.mid(cellStart, tag.start - cellStart));
+            if (least.size() <= column) {
+                least.resize(column + 1, 0);
+                most.resize(column + 1, 0);
+            }
+            least[column] = std::max(least[column], cellLeast + kCellPadding);
+            most[column] = std::max(most[column], cellMost + kCellPadding);
+            cellStart = -1;
+        }
+    }
+    const qreal sumLeast = std::accumulate(least.cbegin(), least.cend(), 0.0);
+    const qreal sumMost = std::accumulate(most.cbegin(), most.cend(), 0.0);
+    QList<qreal> shares(least.size(), 0);
+    for (qsizetype c = 0; c < least.size(); ++c) {
+        qreal width;
+        if (sumMost <= kReferenceWidth)
+            width = most[c];
+        else if (sumLeast < kReferenceWidth)
+            width = least[c] + (most[c] - least[c]) * (kReferenceWidth - sumLeast) / std::max(1.0, sumMost - sumLeast);
+        else
+            width = least[c];
+        shares[c] = width;
+    }
+    const qreal total = std::accumulate(shares.cbegin(), shares.cend(), 0.0);
+    for (qreal &share : shares)
+        share = total > 0 ? share / total : 0;
+    return shares;
+}
+
+// The first row from `from` with each cell given its column's share of the table's width, so
+// that every part of a table cut in parts has the same columns.
+QString withColumnWidths(QStringView html, qsizetype from, qsizetype to, const QList<qreal> &shares)
+{
+    QString out;
+    out.reserve(to - from + 16 * shares.size());
+    qsizetype copied = from;
+    int column = 0;
+    bool inRow = false;
+    for (Tag tag = nextTag(html, from, to); tag.start >= 0; tag = nextTag(html, tag.end, to)) {
+        if (named(tag, QLatin1StringView("tr"))) {
+            if (tag.closing && inRow)
+                break;
+            inRow = !tag.closing;
+        } else if (inRow && !tag.closing && (named(tag, QLatin1StringView("td")) || named(tag, QLatin1StringView("th")))) {
+            const qsizetype at = tag.start + 1 + tag.name.size();
+            out += html.mid(copied, at - copied);
+            out += QStringLiteral(" width=\"%1%\"").arg(100 * shares.value(column++), 0, 'f', 2);
+            copied = at;
+        }
+    }
+    out += html.mid(copied, to - copied);
+    return out;
+}
+
+// Where to cut a table of [start, end) in parts of about partLength: after a row of its body,
+// never inside one. Each part after the first reopens the table and its body.
+QList<BlockPart> tableParts(QStringView html, qsizetype start, qsizetype end, qsizetype partLength)
+{
+    QList<BlockPart> parts;
+    const Tag opening = nextTag(html, start, end);
+    const QString head = html.mid(opening.start, opening.end - opening.start).toString() + QLatin1StringView("\n<tbody>\n");
+    const QString tail = QStringLiteral("</tbody>\n</table>");
+    bool inBody = false;
+    qsizetype partStart = start;
+    for (Tag tag = nextTag(html, opening.end, end); tag.start >= 0; tag = nextTag(html, tag.end, end)) {
+        if (named(tag, QLatin1StringView("tbody"))) {
+            inBody = !tag.closing;
+        } else if (inBody && tag.closing && named(tag, QLatin1StringView("tr"))) {
+            qsizetype after = tag.end;
+            if (after < end && html.at(after) == u'\n')
+                ++after;
+            if (after - partStart >= partLength) {
+                parts.append({partStart, after, parts.isEmpty() ? QString() : head, tail});
+                partStart = after;
+            }
+        }
+    }
+    if (parts.isEmpty())
+        return {};
+    parts.append({partStart, end, head, QString()});
+    return parts;
+}
+
+// Where to cut a list or a quote in parts of about partLength: between its items or blocks.
+QList<BlockPart> containerParts(QStringView html, qsizetype start, qsizetype end, qsizetype partLength)
+{
+    QList<BlockPart> parts;
+    const Tag opening = nextTag(html, start, end);
+    const QString closing = QLatin1StringView("</") + opening.name.toString() + u'>';
+    const QString head = html.mid(opening.start, opening.end - opening.start).toString() + u'\n';
+    int depth = 0;
+    qsizetype partStart = start;
+    QString nextHead; // of the part being gathered
+    for (Tag tag = nextTag(html, opening.end, end); tag.start >= 0; tag = nextTag(html, tag.end, end)) {
+        const bool child = named(tag, QLatin1StringView("li")) || blockKind(tag.name) != kNone;
+        if (!child || blockKind(tag.name) == kRule)
+            continue;
+        if (!tag.closing) {
+            ++depth;
+            continue;
+        }
+        if (--depth < 0)
+            break; // the container's own end
+        if (depth > 0)
+            continue;
+        qsizetype after = tag.end;
+        if (after < end && html.at(after) == u'\n')
+            ++after;
+        if (after - partStart >= partLength && end - after > closing.size() + 1) {
+            parts.append({partStart, after, nextHead, closing});
+            partStart = after;
+            nextHead = head;
+        }
+    }
+    if (parts.isEmpty())
+        return {};
+    parts.append({partStart, end, nextHead, QString()});
+    return parts;
+}
+
+// Where to cut a paragraph in parts of about partLength: between two characters of its text
+// (never inside markup, a character reference or a surrogate pair). The emphasis and links
+// open at a cut close before it and open again after it.
+QList<BlockPart> paragraphParts(QStringView html, qsizetype start, qsizetype end, qsizetype partLength)
+{
+    QList<BlockPart> parts;
+    const Tag opening = nextTag(html, start, end);
+    const QString closing = QLatin1StringView("</") + opening.name.toString() + u'>';
+    QList<Tag> open; // inline elements open here
+    QString nextHead;
+    qsizetype partStart = start;
+    qsizetype i = opening.end;
+    const auto isVoid = [](const Tag &tag) {
+        return named(tag, QLatin1StringView("br")) || named(tag, QLatin1StringView("img"))
+            || named(tag, QLatin1StringView("hr")) || named(tag, QLatin1StringView("input"));
+    };
+    while (i < end) {
+        const QChar c = html.at(i);
+        if (c == u'<') {
+            const Tag tag = nextTag(html, i, end);
+            if (tag.start < 0)
+                break;
+            if (tag.closing) {
+                for (qsizetype k = open.size() - 1; k >= 0; --k) {
+                    if (open.at(k).name.compare(tag.name, Qt::CaseInsensitive) == 0) {
+                        open.remove(k, open.size() - k);
+                        break;
+                    }
+                }
+            } else if (!isVoid(tag) && !tag.name.isEmpty() && !html.mid(tag.start, tag.end - tag.start).endsWith(QLatin1StringView("/>"))) {
+                open.append(tag);
+            }
+            i = tag.end;
+            continue;
+        }
+        if (i - partStart >= partLength && !c.isLowSurrogate() && end - i > partLength / 4) {
+            QString tail;
+            QString reopen = html.mid(opening.start, opening.end - opening.start).toString();
+            for (qsizetype k = open.size() - 1; k >= 0; --k)
+                tail += QLatin1StringView("</") + open.at(k).name.toString() + u'>';
+            for (const Tag &tag : std::as_const(open))
+                reopen += html.mid(tag.start, tag.end - tag.start);
+            parts.append({partStart, i, nextHead, tail + closing});
+            partStart = i;
+            nextHead = reopen;
+        }
+        if (c == u'&') { // a character reference is one character
+            const qsizetype semicolon = html.indexOf(u';', i);
+            i = semicolon > i && semicolon - i <= 12 && semicolon < end ? semicolon + 1 : i + 1;
+        } else {
+            ++i;
+        }
+    }
+    if (parts.isEmpty())
+        return {};
+    parts.append({partStart, end, nextHead, QString()});
+    return parts;
+}
+
 } // namespace
 
 QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
 {
+    // A block longer than this is cut in parts of about partLength: tables between rows,
+    // lists between items, quotes between blocks, paragraphs between characters.
+    const qsizetype partLength = 2 * std::max<qsizetype>(pieceLength, 1024);
+    const qsizetype longBlock = 2 * partLength;
     QList<RichTextPiece> pieces;
     qsizetype pieceStart = 0;
     int firstBlock = kNone; // of the piece being gathered
+    int blocksInPiece = 0;
     int block = kNone; // the top-level block being read
+    qsizetype blockStart = 0;
     int previousBlock = kNone; // the last block of the previous piece
+    int lastBlock = kNone; // the last block that ended
     int depth = 0;
     const auto cut = [&](qsizetype end) {
         const qreal space = previousBlock == kNone || firstBlock == kNone ? 0 : spaceBetween(previousBlock, firstBlock);
         pieces.append({html.mid(pieceStart, end - pieceStart).toString(), space});
         pieceStart = end;
+        previousBlock = lastBlock;
+        firstBlock = kNone;
+        blocksInPiece = 0;
+    };
+    // A long block in parts, each a piece; the piece gathered before it ends where it starts.
+    const auto cutInParts = [&](const QList<BlockPart> &parts, RichTextPiece::Joins joins) {
+        if (blocksInPiece > 1) {
+            cut(blockStart);
+            firstBlock = block;
+        }
+        const bool table = kBlocks[block].name == QLatin1StringView("table");
+        const QList<qreal> shares = table ? columnShares(html, blockStart, parts.constLast().end) : QList<qreal>();
+        const Tag opening = nextTag(html, blockStart, html.size());
+        const qreal overlap = table ? tablePartsOverlap(html.mid(opening.start, opening.end - opening.start)) : 0;
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            const BlockPart &part = parts.at(k);
+            const qsizetype from = k == 0 ? pieceStart : part.start;
+            RichTextPiece piece;
+            piece.html = part.head;
+            if (table)
+                piece.html += withColumnWidths(html, from, part.end, shares);
+            else
+                piece.html += html.mid(from, part.end - from);
+            piece.html += part.tail;
+            piece.head = part.head.size();
+            piece.tail = part.tail.size();
+            if (k == 0) {
+                piece.spaceAbove = previousBlock == kNone ? 0 : spaceBetween(previousBlock, block);
+            } else {
+                piece.joins = joins;
+                piece.spaceAbove = -overlap;
+            }
+            pieces.append(std::move(piece));
+        }
+        pieceStart = parts.constLast().end;
+        lastBlock = block;
         previousBlock = block;
         firstBlock = kNone;
+        blocksInPiece = 0;
     };
     // Ends a top-level block at `end`. The line break after it goes with the next piece: Qt
     // would add it to a piece's last block as a space.
     const auto blockEnds = [&](qsizetype end) {
+        if (end - blockStart > longBlock) {
+            const QLatin1StringView name = kBlocks[block].name;
+            QList<BlockPart> parts;
+            RichTextPiece::Joins joins = RichTextPiece::Joins::SameBlock;
+            if (name == QLatin1StringView("table")) {
+                parts = tableParts(html, blockStart, end, partLength);
+            } else if (name == QLatin1StringView("ul") || name == QLatin1StringView("blockquote")) {
+                // Not a numbered list: Qt 6.4's rich text numbers every list from 1.
+                parts = containerParts(html, blockStart, end, partLength);
+            } else if (name == QLatin1StringView("p")) {
+                parts = paragraphParts(html, blockStart, end, partLength);
+                joins = RichTextPiece::Joins::SameLine;
+            }
+            if (!parts.isEmpty())
+                return cutInParts(parts, joins);
+        }
+        lastBlock = block;
         if (end - pieceStart >= pieceLength)
             cut(end);
     };
-    const auto blockStarts = [&](int kind) {
+    const auto blockStarts = [&](int kind, qsizetype at) {
         block = kind;
+        blockStart = at;
+        ++blocksInPiece;
         if (firstBlock == kNone)
             firstBlock = kind;
     };
 
     qsizetype i = 0;
     while (i < html.size()) {
-        const qsizetype open = html.indexOf(u'<', i);
-        if (open < 0)
+        const Tag tag = nextTag(html, i, html.size());
+        if (tag.start < 0)
             break;
-        const qsizetype close = html.indexOf(u'>', open + 1);
-        if (close < 0)
-            break;
-        const bool closing = open + 1 < html.size() && html.at(open + 1) == u'/';
-        qsizetype nameEnd = open + (closing ? 2 : 1);
-        const qsizetype nameStart = nameEnd;
-        while (nameEnd < close && isLetterOrDigit(html.at(nameEnd)))
-            ++nameEnd;
-        i = close + 1;
-        const int kind = blockKind(html.mid(nameStart, nameEnd - nameStart));
+        i = tag.end;
+        const int kind = blockKind(tag.name);
         if (kind == kNone)
             continue;
         if (kind == kRule) {
             if (depth == 0) {
-                blockStarts(kind);
+                blockStarts(kind, tag.start);
                 blockEnds(i);
             }
-        } else if (!closing) {
+        } else if (!tag.closing) {
             if (depth++ == 0)
-                blockStarts(kind);
+                blockStarts(kind, tag.start);
         } else if (depth > 0 && --depth == 0) {
             blockEnds(i);
         }

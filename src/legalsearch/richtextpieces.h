@@ -9,7 +9,8 @@ struct RichTextPiece {
     QString html;
     // The space between the previous piece's last block and this piece's first block, as Qt's
     // rich text lays them out in one document (the larger of the two margins). A piece laid out
-    // on its own drops the margins at its edges, so the view puts this space back.
+    // on its own drops the margins at its edges, so the view puts this space back. Below 0 where
+    // the piece goes on with a table: the two parts' borders are drawn as one.
     qreal spaceAbove = 0;
     // How the piece goes on from the previous one: with a block of its own, with more rows or
     // items of a table or list the previous piece began, or with more of the previous piece's

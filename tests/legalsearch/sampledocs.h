@@ -58,7 +58,24 @@ inline QString lawHtml(qsizetype utf8Bytes)
 
 // Documents of about `utf8Bytes` bytes in the shapes whose cost must stay in proportion
 // to their size: the converter's worst cases next to ordinary text.
-enum class Shape { LawText, Blocks, Table, SpannedTable, RaggedTable, BareAmpersands, DeepNesting };
+enum class Shape {
+    LawText,
+    Blocks,
+    Table,
+    SpannedTable,
+    RaggedTable,
+    BareAmpersands,
+    DeepNesting,
+    LongTable, // one table of three columns, 12,000 rows in 1 MB
+    WideTable, // one table of 64 columns, its first row spanning them all
+    DeepList, // lists nested as deep as they go
+    LongLine, // one paragraph without a line break
+    ImageAlt, // pictures with alternative text between paragraphs
+};
+
+// The shapes the document viewer must show without a long frame.
+constexpr Shape kViewerShapes[] {Shape::LawText, Shape::Blocks, Shape::LongTable, Shape::WideTable, Shape::DeepList,
+    Shape::LongLine, Shape::ImageAlt};
 
 inline const char *shapeName(Shape shape)
 {
@@ -77,6 +94,16 @@ inline const char *shapeName(Shape shape)
         return "bare &";
     case Shape::DeepNesting:
         return "deep nesting";
+    case Shape::LongTable:
+        return "one 3-column table of 12,000 rows";
+    case Shape::WideTable:
+        return "one 64-column table";
+    case Shape::DeepList:
+        return "deep lists";
+    case Shape::LongLine:
+        return "one long line";
+    case Shape::ImageAlt:
+        return "pictures' alternative text";
     }
     return "";
 }
@@ -150,6 +177,51 @@ inline QString shapeHtml(Shape shape, qsizetype utf8Bytes)
             for (int depth = 0; depth < 300; ++depth)
                 nested += QStringLiteral("<blockquote><ul><li><div><b><i>%1").arg(depth % 10);
             return nested + QStringLiteral("<p>%1</p>").arg(n).repeated(50);
+        });
+        break;
+    case Shape::LongTable: {
+        // Rows of about utf8Bytes / 12,000 bytes each.
+        add(QStringLiteral("<table><tr><th>序号</th><th>项目</th><th>说明</th></tr>"));
+        const int rows = 12000;
+        const int perRow = int(std::max<qsizetype>(30, utf8Bytes / rows));
+        for (int n = 0; n < rows && bytes < utf8Bytes; ++n)
+            add(QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                    .arg(n)
+                    .arg(sentence(random, perRow / 12), sentence(random, perRow / 6)));
+        add(QStringLiteral("</table>"));
+        break;
+    }
+    case Shape::WideTable: {
+        add(QStringLiteral("<table><tr><td colspan=\"64\">表 甲</td></tr>"));
+        fill([&](int n) {
+            QString row = QStringLiteral("<tr>");
+            for (int column = 0; column < 64; ++column)
+                row += QStringLiteral("<td>%1</td>").arg(column == 0 ? QString::number(n) : sentence(random, 2));
+            return row + QStringLiteral("</tr>");
+        });
+        add(QStringLiteral("</table>"));
+        break;
+    }
+    case Shape::DeepList:
+        fill([&](int n) {
+            QString list;
+            for (int depth = 0; depth < 12; ++depth)
+                list += QStringLiteral("<ul><li>第%1层 %2").arg(depth).arg(sentence(random, 10));
+            for (int depth = 0; depth < 12; ++depth)
+                list += QStringLiteral("</li></ul>");
+            return list + QStringLiteral("<ol><li>%1</li></ol>").arg(n);
+        });
+        break;
+    case Shape::LongLine:
+        add(QStringLiteral("<p>"));
+        fill([&](int) { return sentence(random, 200); });
+        add(QStringLiteral("</p>"));
+        break;
+    case Shape::ImageAlt:
+        fill([&](int n) {
+            return QStringLiteral("<p>图%1 <img src=\"https://example.invalid/%1.png\" alt=\"%2\"> %3</p>")
+                .arg(n)
+                .arg(sentence(random, 12), sentence(random, 30));
         });
         break;
     }

@@ -23,6 +23,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTest>
 #include <deployment.h>
 #include <navigator.h>
@@ -844,6 +847,67 @@ private Q_SLOTS:
             QCOMPARE(shownSelection(made), qMakePair(0, made->property("length").toInt()));
         QVERIFY(back("lawList"));
         QVERIFY(back("loginScreen"));
+    }
+
+    // A table longer than a piece is shown in parts, each a piece, whose columns line up as one
+    // table's; find marks its matches in every part.
+    void longTableInParts_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void longTableInParts()
+    {
+        QFETCH(bool, dark);
+        if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
+            ThemeModel::instance()->toggleTheme();
+        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th></tr>");
+        for (int row = 1; row <= 400; ++row)
+            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td></tr>")
+                         .arg(row)
+                         .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
+        QVERIFY(openDocument(QStringLiteral("长表"), table + QStringLiteral("</table>")));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        QVERIFY(body->property("count").toInt() > 10);
+        // The parts in view: the left edges of their first row's cells, in the window.
+        const auto edges = [&](QQuickItem *text) {
+            QList<int> lefts;
+            QTextDocument *document = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+            const auto frames = document->rootFrame()->childFrames();
+            for (QTextFrame *frame : frames) {
+                if (auto *partTable = qobject_cast<QTextTable *>(frame)) {
+                    for (int c = 0; c < partTable->columns(); ++c)
+                        lefts.append(int(document->documentLayout()->blockBoundingRect(
+                            partTable->cellAt(0, c).firstCursorPosition().block()).x()));
+                }
+            }
+            return lefts;
+        };
+        body->setProperty("contentY", body->height());
+        QList<QList<int>> seen;
+        for (QQuickItem *made : documentPieces()) {
+            const QList<int> lefts = edges(made);
+            if (!lefts.isEmpty())
+                seen.append(lefts);
+        }
+        QVERIFY(seen.size() >= 2);
+        for (const QList<int> &lefts : std::as_const(seen))
+            QCOMPARE(lefts, seen.constFirst());
+        m_screens->screenshot(dark ? "document-long-table-dark" : "document-long-table-light");
+
+        // Find counts every row's match.
+        m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(shown("findField") && m_screens->find("findField")->hasActiveFocus());
+        m_screens->typeText(QStringLiteral("科目"));
+        QTRY_COMPARE(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/401"));
+        m_screens->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("docFindBar"));
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+        if (dark)
+            ThemeModel::instance()->toggleTheme();
     }
 
     // The document's menu, from a right click or the Menu key: "复制" (only with a

@@ -5,7 +5,10 @@
 #include "richtextpieces.h"
 #include "sampledocs.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -91,6 +94,102 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 px in pieces, %2 px whole").arg(height).arg(whole->size().height())));
         if (pieceLength == 1)
             QVERIFY(pieces.size() >= 12);
+    }
+
+    // Whatever the document's shape, no piece is much longer than asked: a view lays each out
+    // in one frame.
+    void piecesStayShort_data()
+    {
+        QTest::addColumn<SampleDocs::Shape>("shape");
+        using SampleDocs::Shape;
+        for (Shape shape : SampleDocs::kViewerShapes)
+            QTest::newRow(SampleDocs::shapeName(shape)) << shape;
+    }
+
+    void piecesStayShort()
+    {
+        QFETCH(SampleDocs::Shape, shape);
+        const QString rendered = renderMarkdown(htmlToMarkdown(SampleDocs::shapeHtml(shape, 300 * 1000)));
+        const QList<RichTextPiece> pieces = splitRichText(rendered);
+        qsizetype longest = 0;
+        for (const RichTextPiece &piece : pieces)
+            longest = std::max(longest, piece.html.size());
+        QVERIFY2(longest <= 8 * 1024, qPrintable(QString::number(longest)));
+    }
+
+    // A block far longer than a piece is cut in parts: a table between rows, a list between
+    // its items, a paragraph between characters. Without the markup that
+    // reopens and closes it, the parts give the block back; each part lays out on its own.
+    void longBlocksAreCutInParts_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("rows"); // of the table, or 0
+        QString table = QStringLiteral("<table><tr><th>序号</th><th>项目</th><th>说明</th></tr>");
+        for (int row = 0; row < 600; ++row)
+            table += QStringLiteral("<tr><td>%1</td><td>项目%1</td><td>%2</td></tr>").arg(row).arg(QString(row % 7 * 5, QChar(0x8BF4)));
+        QTest::newRow("a table") << table + QStringLiteral("</table>") << 601;
+        QString list = QStringLiteral("<ul>");
+        for (int item = 0; item < 500; ++item)
+            list += QStringLiteral("<li>第%1项 <em>列表</em></li>").arg(item);
+        QTest::newRow("a list") << list + QStringLiteral("</ul>") << 0;
+        QTest::newRow("a paragraph") << QStringLiteral("<p>前<b>粗体") + QString(9000, QChar(0x6587)) + QStringLiteral("</b>后</p>") << 0;
+    }
+
+    void longBlocksAreCutInParts()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, rows);
+        const QString rendered = renderMarkdown(htmlToMarkdown(html));
+        const QList<RichTextPiece> pieces = splitRichText(rendered);
+        QVERIFY2(pieces.size() > 3, qPrintable(QString::number(pieces.size())));
+        QString joined;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const RichTextPiece &piece = pieces.at(i);
+            QCOMPARE(piece.head > 0, i > 0);
+            QCOMPARE(piece.tail > 0, i + 1 < pieces.size());
+            QCOMPARE(piece.joins == RichTextPiece::Joins::NewBlock, i == 0);
+            joined += QStringView(piece.html).mid(piece.head).chopped(piece.tail);
+        }
+        joined.remove(QRegularExpression(QStringLiteral(" width=\"[0-9.]+%\"")));
+        QCOMPARE(joined, rendered);
+
+        QObject owner;
+        const RichTextSummary whole = RichTextSummary::of(*laidOut(rendered, &owner));
+        RichTextSummary found;
+        QList<QList<qreal>> columns; // the left edge of each column of each part
+        for (const RichTextPiece &piece : pieces) {
+            QTextDocument *part = laidOut(piece.html, &owner);
+            found += RichTextSummary::of(*part);
+            const auto frames = part->rootFrame()->childFrames();
+            for (QTextFrame *frame : frames) {
+                auto *partTable = qobject_cast<QTextTable *>(frame);
+                if (!partTable)
+                    continue;
+                QList<qreal> edges;
+                for (int c = 0; c < partTable->columns(); ++c)
+                    edges.append(part->documentLayout()->blockBoundingRect(partTable->cellAt(0, c).firstCursorPosition().block()).x());
+                columns.append(edges);
+            }
+        }
+        // Emphasis cut in two is the same emphasis.
+        QCOMPARE(found.bold.join(QString()), whole.bold.join(QString()));
+        QCOMPARE(found.italic.join(QString()), whole.italic.join(QString()));
+        QCOMPARE(found.listItems, whole.listItems);
+        if (rows > 0) {
+            // Every row once, in parts that line up as one table; the header in the first only.
+            int foundRows = 0;
+            for (const QSize &size : std::as_const(found.tables)) {
+                foundRows += size.width();
+                QCOMPARE(size.height(), 3);
+            }
+            QCOMPARE(foundRows, rows);
+            QCOMPARE(columns.size(), pieces.size());
+            for (const QList<qreal> &edges : std::as_const(columns))
+                QCOMPARE(edges, columns.constFirst());
+            const QRegularExpression header(QStringLiteral("<th[ >]"));
+            QCOMPARE(rendered.count(header), 3);
+            QCOMPARE(pieces.constFirst().html.count(header), 3);
+        }
     }
 
     // Find counts its matches in each piece's text at the positions the piece's own text
