@@ -122,7 +122,7 @@ Page {
     Label {
         objectName: "mdDocPlaceholder"
         anchors.centerIn: parent
-        visible: !state.ready
+        visible: state.placeholderShown
         text: "加载中..."
     }
 

@@ -12,6 +12,9 @@ MdDocDetailState::MdDocDetailState(QObject *parent)
     : QObject(parent)
     , m_pieces(new DocPieceModel(this))
 {
+    m_placeholderDelay.setSingleShot(true);
+    m_placeholderDelay.setInterval(kPlaceholderDelayMs);
+    connect(&m_placeholderDelay, &QTimer::timeout, this, [this] { setPlaceholderShown(!m_ready); });
 }
 
 void MdDocDetailState::setContent(const QString &content)
@@ -37,6 +40,7 @@ QCoro::Task<> MdDocDetailState::render(QString content)
     if (content.size() <= kWorkerLength) {
         pieces = renderPieces(content);
     } else {
+        m_placeholderDelay.start();
         const QPointer<MdDocDetailState> self(this);
         pieces = co_await QtConcurrent::run(&MdDocDetailState::renderPieces, std::move(content));
         // A closed screen, or a newer content, drops this rendering.
@@ -45,6 +49,8 @@ QCoro::Task<> MdDocDetailState::render(QString content)
     }
     m_pieces->setPieces(std::move(pieces));
     setReady(true);
+    m_placeholderDelay.stop();
+    setPlaceholderShown(false);
 }
 
 void MdDocDetailState::setReady(bool ready)
@@ -53,4 +59,12 @@ void MdDocDetailState::setReady(bool ready)
         return;
     m_ready = ready;
     Q_EMIT readyChanged();
+}
+
+void MdDocDetailState::setPlaceholderShown(bool shown)
+{
+    if (shown == m_placeholderShown)
+        return;
+    m_placeholderShown = shown;
+    Q_EMIT placeholderShownChanged();
 }

@@ -501,7 +501,8 @@ private Q_SLOTS:
         QVERIFY(pushViewer("MdDocDetail",
             DocItem {.title = QStringLiteral("长文档"), .content = content, .time = {}, .unit = {}}));
         QVERIFY(QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); }));
-        QTRY_VERIFY(!shown("mdDocPlaceholder"));
+        QTRY_VERIFY(shown("mdDocBody"));
+        QVERIFY(!shown("mdDocPlaceholder"));
         QQuickItem *body = m_screens->find("mdDocBody");
         QVERIFY(body);
         const int count = body->property("count").toInt();
@@ -543,6 +544,30 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // A document whose rendering takes long shows "加载中..." until it is in place; one that is
+    // quick to render never does (the placeholder waits 50 ms, the 16 kB document takes a few).
+    void placeholderOnlyForALongRendering()
+    {
+        QVERIFY(open("/law", "lawList"));
+        QVERIFY(pushViewer("MdDocDetail",
+            DocItem {.title = QStringLiteral("很长"), .content = SampleDocs::lawHtml(3000 * 1000), .time = {}, .unit = {}}));
+        QTRY_VERIFY(shown("mdDocPlaceholder"));
+        QCOMPARE(m_screens->propertyOf("mdDocPlaceholder", "text").toString(), QStringLiteral("加载中..."));
+        QVERIFY(!shown("mdDocBody"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("mdDocBody"), 30000);
+        QVERIFY(!shown("mdDocPlaceholder"));
+        QTRY_VERIFY(m_screens->isShowing("mdDocDetail"));
+        QVERIFY(back("lawList"));
+
+        QVERIFY(pushViewer("MdDocDetail",
+            DocItem {.title = QStringLiteral("短"), .content = SampleDocs::lawHtml(16 * 1000), .time = {}, .unit = {}}));
+        QVERIFY(shown("mdDocBody")); // rendered before its first frame
+        QVERIFY(!shown("mdDocPlaceholder"));
+        QTRY_VERIFY(m_screens->isShowing("mdDocDetail"));
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
     // Ctrl+F finds text across all the pieces of a long document: "n/m" over the whole
     // document, Enter / Shift+Enter and F3 / Shift+F3 through the matches with the view on the
     // current one, every match marked and the current one apart; Escape closes the bar and
@@ -570,7 +595,7 @@ private Q_SLOTS:
         QVERIFY(open("/law", "lawList"));
         QVERIFY(pushViewer("MdDocDetail", DocItem {.title = QStringLiteral("查找"), .content = content, .time = {}, .unit = {}}));
         QVERIFY(QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); }));
-        QTRY_VERIFY(!shown("mdDocPlaceholder"));
+        QTRY_VERIFY(shown("mdDocBody"));
         QQuickItem *body = m_screens->find("mdDocBody");
         QVERIFY(body->property("count").toInt() > 5);
         QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
