@@ -8,6 +8,10 @@ import QtQuick
 TextEdit {
     id: body
     property string title
+    // Of a document shown in pieces: the whole document, read as one, and this piece's place
+    // in it (see accessibletext.h).
+    property QtObject wholeDocument: null
+    property int pieceIndex: 0
     // Escape, Alt+Left, Backspace or the Back key: the screen goes back. A focused read-only
     // TextEdit keeps every key from the window's shortcuts (Qt 6.4 accepts each shortcut
     // override in it), so the title bar's back keys never see these.

@@ -37,7 +37,18 @@ Page {
 
     DocCopier {
         id: copier
+        objectName: "docCopier"
         selection: selection
+    }
+
+    // A screen reader reads the document as one, from the first piece to the last.
+    DocAccessibleText {
+        id: accessibleText
+        pieces: state.pieces
+        onCaretRequested: (piece, position) => {
+            selection.setCaret(piece, position)
+            body.followActive()
+        }
     }
 
     ZoomLevel {
@@ -371,6 +382,8 @@ Page {
             topPadding: index === 0 ? 16 : spaceAbove
             bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
+            wholeDocument: accessibleText
+            pieceIndex: index
             // The document's pointer area selects across the pieces.
             selectByMouse: false
             onBackRequested: screen.StackView.view.pop()

@@ -4,9 +4,29 @@
 #include "markdownrender.h"
 #include "richtextpieces.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The conversion of a long document allocates tens of megabytes on a worker thread, and the
+// pieces of a closed document a few more; glibc keeps what is freed in its arenas (a worker's
+// most of all) for later allocations. Handing it back keeps the client as small after a
+// document as before it.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 MdDocDetailState::MdDocDetailState(QObject *parent)
     : QObject(parent)
@@ -51,6 +71,15 @@ QCoro::Task<> MdDocDetailState::render(QString content)
     setReady(true);
     m_placeholderDelay.stop();
     setPlaceholderShown(false);
+    if (m_content.size() > kWorkerLength)
+        releaseFreedMemory();
+}
+
+MdDocDetailState::~MdDocDetailState()
+{
+    // Once the rest of the screen (its pieces' views, the found texts) is gone too.
+    if (m_content.size() > kWorkerLength)
+        QTimer::singleShot(kReleaseDelayMs, QCoreApplication::instance(), &releaseFreedMemory);
 }
 
 void MdDocDetailState::setReady(bool ready)

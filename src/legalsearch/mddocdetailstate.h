@@ -25,8 +25,11 @@ public:
     // Longer contents are rendered on a worker; shorter ones take a millisecond or two.
     static constexpr qsizetype kWorkerLength = 16 * 1024;
     static constexpr int kPlaceholderDelayMs = 50;
+    // After the screen has closed, what it freed goes back to the system.
+    static constexpr int kReleaseDelayMs = 500;
 
     explicit MdDocDetailState(QObject *parent = nullptr);
+    ~MdDocDetailState() override;
 
     QString content() const { return m_content; }
     void setContent(const QString &content);

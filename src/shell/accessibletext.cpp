@@ -277,8 +277,8 @@ public:
     {
         *startOffset = *endOffset = 0;
         if (selectionIndex == 0 && selectionCount() == 1) {
-            *startOffset = item()->property("selectionStart").toInt();
-            *endOffset = item()->property("selectionEnd").toInt();
+            *startOffset = base() + item()->property("selectionStart").toInt();
+            *endOffset = base() + item()->property("selectionEnd").toInt();
         }
     }
     int selectionCount() const override
@@ -289,14 +289,24 @@ public:
     void removeSelection(int) override { QMetaObject::invokeMethod(item(), "deselect"); }
     void setSelection(int, int startOffset, int endOffset) override
     {
-        QMetaObject::invokeMethod(item(), "select", Q_ARG(int, startOffset), Q_ARG(int, endOffset));
+        QMetaObject::invokeMethod(item(), "select", Q_ARG(int, startOffset - base()), Q_ARG(int, endOffset - base()));
     }
 
-    int cursorPosition() const override { return item()->property("cursorPosition").toInt(); }
-    void setCursorPosition(int position) override { item()->setProperty("cursorPosition", position); }
+    int cursorPosition() const override { return base() + item()->property("cursorPosition").toInt(); }
+    void setCursorPosition(int position) override
+    {
+        if (WholeDocumentText *whole = wholeDocument(); whole && !inPiece(position)) {
+            const auto [piece, inIt] = whole->pieceAt(position);
+            whole->placeCaret(piece, inIt);
+            return;
+        }
+        item()->setProperty("cursorPosition", position - base());
+    }
 
     QString text(int startOffset, int endOffset) const override
     {
+        if (WholeDocumentText *whole = wholeDocument())
+            return whole->text(qBound(0, startOffset, characterCount()), qBound(0, endOffset, characterCount()));
         QTextDocument *doc = document();
         if (!doc)
             return {};
@@ -313,9 +323,11 @@ public:
                              int *endOffset) const override
     {
         QTextDocument *doc = document();
-        if (!doc || type == QAccessible::NoBoundary)
+        if (!doc || type == QAccessible::NoBoundary || !inPiece(offset))
             return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
         const auto current = boundsAt(offset, type);
+        if (current.first <= base() && base() > 0) // the unit before is in the previous piece
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
         if (current.first <= 0) {
             *startOffset = *endOffset = 0;
             return {};
@@ -327,7 +339,7 @@ public:
                             int *endOffset) const override
     {
         QTextDocument *doc = document();
-        if (!doc || type == QAccessible::NoBoundary)
+        if (!doc || type == QAccessible::NoBoundary || !inPiece(offset))
             return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
         const auto current = boundsAt(offset, type);
         // A unit's end may be the position of its closing separator, still inside it.
@@ -338,6 +350,8 @@ public:
             *startOffset = *endOffset = characterCount();
             return {};
         }
+        if (!inPiece(next)) // on into the next piece
+            return QAccessibleTextInterface::textAtOffset(next, type, startOffset, endOffset);
         return boundedText(boundsAt(next, type), startOffset, endOffset);
     }
 
@@ -345,13 +359,15 @@ public:
                          int *endOffset) const override
     {
         QTextDocument *doc = document();
-        if (!doc || type == QAccessible::NoBoundary)
+        if (!doc || type == QAccessible::NoBoundary || !inPiece(offset))
             return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
         return boundedText(boundsAt(offset, type), startOffset, endOffset);
     }
 
     int characterCount() const override
     {
+        if (WholeDocumentText *whole = wholeDocument())
+            return whole->characterCount();
         QTextDocument *doc = document();
         return doc ? doc->characterCount() - 1 : 0; // without the document's closing separator
     }
@@ -359,8 +375,9 @@ public:
     QRect characterRect(int offset) const override
     {
         QTextDocument *doc = document();
-        if (!doc)
+        if (!doc || !inPiece(offset))
             return {};
+        offset -= base();
         const QTextBlock block = doc->findBlock(offset);
         const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
         if (!layout)
@@ -382,7 +399,7 @@ public:
         if (!doc)
             return -1;
         const QPointF local = item()->mapFromGlobal(QPointF(point)) - padding();
-        return doc->documentLayout()->hitTest(local, Qt::FuzzyHit);
+        return base() + doc->documentLayout()->hitTest(local, Qt::FuzzyHit);
     }
 
     // The viewer follows the caret, so moving it there brings the text into view.
@@ -396,6 +413,24 @@ public:
     }
 
 private:
+    // The whole document this item is a piece of, once its text is known.
+    WholeDocumentText *wholeDocument() const
+    {
+        auto *whole = qobject_cast<WholeDocumentText *>(item()->property("wholeDocument").value<QObject *>());
+        return whole && whole->isReady() ? whole : nullptr;
+    }
+    // Where this piece's text starts in the whole document's (0 for a document of its own).
+    int base() const
+    {
+        WholeDocumentText *whole = wholeDocument();
+        return whole ? whole->pieceStart(item()->property("pieceIndex").toInt()) : 0;
+    }
+    bool inPiece(int offset) const
+    {
+        QTextDocument *doc = document();
+        return doc && offset >= base() && offset < base() + doc->characterCount();
+    }
+
     QTextDocument *document() const
     {
         auto *quickDocument = item()->property("textDocument").value<QQuickTextDocument *>();
@@ -406,8 +441,9 @@ private:
     QPair<int, int> boundsAt(int offset, QAccessible::TextBoundaryType type) const
     {
         QTextCursor cursor(document());
-        cursor.setPosition(qBound(0, offset, characterCount()));
-        return QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
+        cursor.setPosition(qBound(0, offset - base(), document()->characterCount() - 1));
+        const QPair<int, int> local = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
+        return {base() + local.first, base() + local.second};
     }
 
     QPointF padding() const

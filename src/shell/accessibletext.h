@@ -11,5 +11,33 @@
 //   word, sentence, line and paragraph, with its caret and selection.
 // - Busy buttons (AccessibleBusy.busy, accessiblebusy.h): busy and unavailable, no action.
 //
+// A document shown in several such items (its pieces) is read as one: each piece's property
+// `wholeDocument` names a WholeDocumentText and `pieceIndex` its place in it. Its text
+// interface then holds the whole document's text, in reading order, with offsets counted from
+// the document's start: a screen reader reads on from one piece into the next.
+//
 // Installs these interfaces ahead of Qt Quick's own; call once before the first QML engine.
 void installAccessibleText();
+
+#include <QObject>
+#include <QString>
+
+// The text of a document in pieces, as its screen reader reads it.
+class WholeDocumentText : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // False until the pieces' texts are known (a piece then reads as a document of its own).
+    virtual bool isReady() const = 0;
+    // Characters of the whole document; a piece's offsets start at pieceStart(piece).
+    virtual int characterCount() const = 0;
+    virtual int pieceStart(int piece) const = 0;
+    // The piece and its own position at an offset of the whole document.
+    virtual std::pair<int, int> pieceAt(int offset) const = 0;
+    // [start, end) of the whole text, block ends as line breaks.
+    virtual QString text(int start, int end) const = 0;
+    // Moves the caret to the piece and position (the viewer brings it into view).
+    virtual void placeCaret(int piece, int position) = 0;
+};

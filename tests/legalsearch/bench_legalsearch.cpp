@@ -1,4 +1,5 @@
 #include "datamodel.h"
+#include "doccopier.h"
 #include "doclistmodel.h"
 #include "docreader.h"
 #include "htmltomarkdown.h"
@@ -6,9 +7,11 @@
 #include "myapp.h"
 #include "richtextpieces.h"
 #include "sampledocs.h"
+#include "../shell/startupprobe.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -92,12 +95,12 @@ class BenchLegalSearch : public QObject
 
     double msSince(qint64 ns) const { return double(m_clock.nsecsElapsed() - ns) / 1e6; }
 
-    // Runs the event loop until a frame is on screen after `shown` holds; false after 30 s.
-    bool waitForFrameShowing(const std::function<bool()> &shown)
+    // Runs the event loop until a frame is on screen after `shown` holds; false after timeoutMs.
+    bool waitForFrameShowing(const std::function<bool()> &shown, int timeoutMs = 30000)
     {
         bool seen = false;
         m_onFrame = [&] { seen = seen || shown(); };
-        QDeadlineTimer deadline(30000);
+        QDeadlineTimer deadline(timeoutMs);
         while (!seen && !deadline.hasExpired()) {
             m_window->requestUpdate();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -152,7 +155,7 @@ class BenchLegalSearch : public QObject
         int frames = 0;
         int framesOver16Ms = 0;
     };
-    Scrolling scrollToEnd(QQuickItem *view, qreal step)
+    Scrolling scrollToEnd(QQuickItem *view, qreal step, int maxFrames = 100000)
     {
         Scrolling result;
         qint64 lastTick = m_clock.nsecsElapsed();
@@ -182,8 +185,8 @@ class BenchLegalSearch : public QObject
             result.longestBeforePresentMs
                 = std::max(result.longestBeforePresentMs, scrollMs + double(m_renderedAt - m_updateAt) / 1e6);
             ++result.frames;
-            if (result.frames > 100000)
-                qFatal("the view did not reach its end");
+            if (result.frames >= maxFrames)
+                break;
         }
         ticker.stop();
         return result;
@@ -247,6 +250,109 @@ class BenchLegalSearch : public QObject
         QQuickItem *screen = currentScreen();
         auto *text = screen ? screen->findChild<QQuickItem *>(QStringLiteral("wholeText")) : nullptr;
         return text && text->property("length").toInt() > 0;
+    }
+
+    // What a reader meets opening each shape of 1 MB document: the viewer's first frame, the
+    // first frame with its text, the longest frame scrolling it through a page a frame and
+    // flicking it (the first 600 frames, 10 s; for the one item, its first 60 frames of each), the client's extra anonymous memory while it
+    // is shown and once it is closed, and copying all of it; against the same rendering in one
+    // Qt rich text item (how a table was shown before tables were cut in parts, and as Qt
+    // alone would show any document). Each figure once per run.
+    struct Viewing {
+        double firstFrameMs = 0;
+        double textMs = 0;
+        bool placeholderSeen = false;
+        double pageFrameMs = 0;
+        double flickFrameMs = 0;
+        double shownMb = 0;
+        double closedMb = 0;
+        double copyMs = 0;
+    };
+
+    static double anonymousMb() { return double(StartupProbe::privateAndResidentKb().first) / 1024.0; }
+
+    // Lets a closed screen go: its deferred deletions and whatever its workers still finish.
+    static void settle()
+    {
+        QDeadlineTimer deadline(1000); // MdDocDetailState::kReleaseDelayMs and more
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // maxFrames bounds the scrolls: the one item takes up to seconds a frame for a long table.
+    Viewing view(QQuickItem *stack, const QVariantMap &properties, const std::function<bool()> &textShown,
+        const QString &scrolledName, const std::function<double()> &copyAll, int maxFrames)
+    {
+        Viewing result;
+        QMetaObject::invokeMethod(stack, "close");
+        settle();
+        const double before = anonymousMb();
+        const qint64 start = m_clock.nsecsElapsed();
+        QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
+        if (!waitForFrameShowing([this] { return currentScreen() != nullptr; }))
+            qFatal("the screen was not shown within 30 s");
+        result.firstFrameMs = double(m_frameAt - start) / 1e6;
+        const auto placeholder = [this] {
+            auto *label = currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocPlaceholder"));
+            return label && label->isVisible();
+        };
+        if (!waitForFrameShowing(
+                [&] {
+                    result.placeholderSeen = result.placeholderSeen || placeholder();
+                    return textShown();
+                },
+                120000)) {
+            // Not shown within a minute: the other figures are not measured.
+            result = {-1, -1, false, -1, -1, -1, -1, -1};
+            QMetaObject::invokeMethod(stack, "close");
+            settle();
+            return result;
+        }
+        result.textMs = double(m_frameAt - start) / 1e6;
+        auto *scrolled = currentScreen()->findChild<QQuickItem *>(scrolledName);
+        result.pageFrameMs = scrollToEnd(scrolled, m_window->height() - 2, maxFrames).longestFrameMs;
+        scrolled->setProperty("contentY", scrolled->property("originY"));
+        waitForFrameShowing([] { return true; }, 300000);
+        result.flickFrameMs = scrollToEnd(scrolled, 2500.0 / 60.0, std::min(maxFrames, 600)).longestFrameMs;
+        result.shownMb = anonymousMb() - before;
+        result.copyMs = copyAll();
+        QMetaObject::invokeMethod(stack, "close");
+        settle();
+        result.closedMb = anonymousMb() - before;
+        return result;
+    }
+
+
+    static void printViewing(const char *who, SampleDocs::Shape shape, const QString &html, const QList<Viewing> &all)
+    {
+        const auto medianOf = [&](double Viewing::*field) {
+            QList<double> values;
+            for (const Viewing &one : all)
+                values.append(one.*field);
+            return median(values);
+        };
+        bool placeholder = false;
+        for (const Viewing &one : all)
+            placeholder = placeholder || one.placeholderSeen;
+        qInfo("%s in %s, %.2f MB (%d run%s; placeholder %s):", SampleDocs::shapeName(shape), who,
+            double(html.toUtf8().size()) / 1e6, runs(), runs() == 1 ? "" : "s", placeholder ? "shown" : "not shown");
+        if (medianOf(&Viewing::textMs) < 0) {
+            qInfo("  not shown within 120 s");
+            return;
+        }
+        const auto line = [&](const char *what, double Viewing::*field, double goal, const char *unit) {
+            const double value = medianOf(field);
+            qInfo("  %-52s %9.1f %s (goal <= %.0f %s, %s)", what, value, unit, goal, unit, value <= goal ? "met" : "NOT MET");
+        };
+        line("viewer's first frame after the push", &Viewing::firstFrameMs, 50, "ms");
+        line("first frame showing the text", &Viewing::textMs, 50, "ms");
+        line("longest frame scrolling a page a frame", &Viewing::pageFrameMs, 16, "ms");
+        line("longest frame flicking at 2500 px/s", &Viewing::flickFrameMs, 16, "ms");
+        line("extra memory while shown", &Viewing::shownMb, 32, "MB");
+        line("extra memory once closed", &Viewing::closedMb, 1, "MB");
+        line("select all and copy", &Viewing::copyMs, 100, "ms");
     }
 
 private Q_SLOTS:
@@ -456,6 +562,72 @@ private Q_SLOTS:
         document.size();
         qInfo("%-38s         then Qt rich text reading and layout at 1068 px: %.1f ms (one run)",
             SampleDocs::shapeName(shape), double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    void viewerShapes_data()
+    {
+        QTest::addColumn<SampleDocs::Shape>("shape");
+        for (SampleDocs::Shape shape : SampleDocs::kViewerShapes)
+            QTest::newRow(SampleDocs::shapeName(shape)) << shape;
+    }
+
+    // Ours and the one item, each shape best in a process of its own (the figures of memory are
+    // the process's): `bench_legalsearch viewerShapes:"one long line"`.
+    void viewerShapes()
+    {
+        QFETCH(SampleDocs::Shape, shape);
+        const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
+        QList<Viewing> ours;
+        for (int run = 0; run < runs(); ++run) {
+            QQuickItem *viewer = viewerStack();
+            ours.append(view(viewer, lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
+                [this] {
+                    QObject *selection = currentScreen()->findChild<QObject *>(QStringLiteral("docSelection"));
+                    QObject *copier = currentScreen()->findChild<QObject *>(QStringLiteral("docCopier"));
+                    QElapsedTimer timer;
+                    timer.start();
+                    QMetaObject::invokeMethod(selection, "selectAll");
+                    QMetaObject::invokeMethod(copier, "copy");
+                    const double ms = double(timer.nsecsElapsed()) / 1e6;
+                    if (QGuiApplication::clipboard()->text().size() < 1000)
+                        qFatal("nothing was copied");
+                    return ms;
+                },
+                1000));
+        }
+        printViewing("MdDocDetail", shape, html, ours);
+    }
+
+    void viewerShapesInOneItem_data() { viewerShapes_data(); }
+    void viewerShapesInOneItem()
+    {
+        QFETCH(SampleDocs::Shape, shape);
+        const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
+        QList<Viewing> peers;
+        for (int run = 0; run < runs(); ++run) {
+            QElapsedTimer conversion;
+            conversion.start();
+            const QString rendered = renderedLaw(html);
+            const double convertMs = double(conversion.nsecsElapsed()) / 1e6;
+            QQuickItem *whole = wholeTextStack();
+            Viewing peer = view(whole, {{"rendered", rendered}}, [this] { return wholeTextShown(); },
+                QStringLiteral("wholeFlickable"), [this] {
+                    QQuickItem *text = currentScreen()->findChild<QQuickItem *>(QStringLiteral("wholeText"));
+                    QElapsedTimer timer;
+                    timer.start();
+                    QMetaObject::invokeMethod(text, "selectAll");
+                    QMetaObject::invokeMethod(text, "copy");
+                    return double(timer.nsecsElapsed()) / 1e6;
+                },
+                60);
+            // The one item's document is converted before it is pushed: count that in.
+            if (peer.textMs >= 0) {
+                peer.firstFrameMs += convertMs;
+                peer.textMs += convertMs;
+            }
+            peers.append(peer);
+        }
+        printViewing("one Qt rich text item", shape, html, peers);
     }
 
     void openLawDocumentQtPipeline()

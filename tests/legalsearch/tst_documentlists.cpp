@@ -515,6 +515,40 @@ private Q_SLOTS:
         QCOMPARE(document->role(), QAccessible::Document);
         QCOMPARE(document->text(QAccessible::Name), QStringLiteral("长文档"));
 
+        // The document reads as one, in reading order: once the pieces' texts are read (on a
+        // worker, on the first question), reading on by paragraph goes from the end of the first
+        // piece into the second, and the text runs to the document's last article.
+        QAccessibleTextInterface *reading = document->textInterface();
+        QVERIFY(reading);
+        const int firstLength = piece(0)->property("length").toInt();
+        QTRY_VERIFY(reading->characterCount() > 20 * firstLength);
+        int start = -1;
+        int end = -1;
+        const QString last = reading->textAtOffset(firstLength - 1, QAccessible::ParagraphBoundary, &start, &end);
+        QVERIFY(end <= firstLength + 1);
+        const QString next = reading->textAfterOffset(firstLength - 1, QAccessible::ParagraphBoundary, &start, &end);
+        QVERIFY2(start >= firstLength && !next.trimmed().isEmpty(), qPrintable(next));
+        QVERIFY(next != last);
+        QTextDocument second;
+        second.setHtml(m_screens->findObject("docFind")->property("pieces").value<QAbstractItemModel *>()->index(1, 0).data(Qt::UserRole).toString());
+        QCOMPARE(next.trimmed().left(20), second.begin().text().trimmed().left(20));
+        const QString all = reading->text(0, reading->characterCount());
+        const qsizetype lastArticle = all.lastIndexOf(QStringLiteral("第"));
+        QVERIFY(lastArticle > all.size() - 400);
+        QVERIFY(all.indexOf(QStringLiteral("第2条")) < all.indexOf(QStringLiteral("第3条")));
+        // The screen reader moves the caret into a piece not laid out: the view goes there (and
+        // the first piece, out of sight, is gone with its interface).
+        const int nearTheEnd = reading->characterCount() - 5;
+        reading->setCursorPosition(nearTheEnd);
+        QTRY_VERIFY(m_screens->window()->activeFocusItem()
+            && m_screens->window()->activeFocusItem()->property("index").toInt() == count - 1);
+        QAccessibleInterface *atTheEnd = QAccessible::queryAccessibleInterface(m_screens->window()->activeFocusItem());
+        QVERIFY(atTheEnd && atTheEnd->textInterface());
+        QCOMPARE(atTheEnd->textInterface()->cursorPosition(), nearTheEnd);
+        atTheEnd->textInterface()->setCursorPosition(0);
+        QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
+        document = QAccessible::queryAccessibleInterface(piece(0));
+
         // Tab from the title bar's back button reaches the text; the caret reads on from the end
         // of the first piece into the second; Ctrl+End and Ctrl+Home go to the document's ends.
         m_screens->find("backButton")->forceActiveFocus(Qt::TabFocusReason);
