@@ -75,8 +75,14 @@ Page {
     // is on top, unless the reader went elsewhere meanwhile.
     readonly property bool settled: state.ready && StackView.status === StackView.Active
     onSettledChanged: {
-        if (settled && !findBar.activeFocus && !(header && header.activeFocus))
-            Qt.callLater(body.followActive) // once the view has made its first pieces
+        if (settled)
+            Qt.callLater(takeKeyboard) // once the view has made its first pieces
+    }
+    function takeKeyboard() {
+        const inDocument = body.currentItem && body.currentItem.activeFocus
+        if (!inDocument && StackView.status === StackView.Active && !findBar.activeFocus
+                && !(header && header.activeFocus))
+            body.followActive()
     }
 
     // The document's menu, at the pointer or under the caret. More entries go in the list.

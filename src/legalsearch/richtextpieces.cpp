@@ -295,7 +295,9 @@ QList<BlockPart> tableParts(QStringView html, qsizetype start, qsizetype end, qs
             qsizetype after = tag.end;
             if (after < end && html.at(after) == u'\n')
                 ++after;
-            if (after - partStart >= partLength) {
+            // Never a last part without rows.
+            if (after - partStart >= partLength && html.indexOf(QLatin1StringView("<tr"), after) < end
+                && html.indexOf(QLatin1StringView("<tr"), after) >= 0) {
                 parts.append({partStart, after, parts.isEmpty() ? QString() : head, tail});
                 partStart = after;
             }
@@ -472,7 +474,9 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
             QList<BlockPart> parts;
             RichTextPiece::Joins joins = RichTextPiece::Joins::SameBlock;
             if (name == QLatin1StringView("table")) {
-                parts = tableParts(html, blockStart, end, partLength);
+                // A table's rows cost Qt far more to lay out than text of their length: smaller
+                // parts keep each within a frame.
+                parts = tableParts(html, blockStart, end, partLength / 4);
             } else if (name == QLatin1StringView("ul") || name == QLatin1StringView("blockquote")) {
                 // Not a numbered list: Qt 6.4's rich text numbers every list from 1.
                 parts = containerParts(html, blockStart, end, partLength);
