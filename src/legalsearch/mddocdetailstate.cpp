@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #if defined(__GLIBC__)
@@ -19,10 +20,11 @@ namespace {
 // pieces of a closed document a few more; glibc keeps what is freed in its arenas (a worker's
 // most of all) for later allocations. Handing it back keeps the client as small after a
 // document as before it.
+// On a worker: trimming a large heap takes a while.
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 
