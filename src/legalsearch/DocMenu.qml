@@ -3,14 +3,16 @@ import QtQuick.Controls
 import Tallyra.Shell
 
 // The document viewer's menu, opened by a right click or the Menu key: one entry a line, each
-// doing what its key in the document does (Ctrl+C, Ctrl+A, Ctrl+F).
+// doing what its key in the document does (Ctrl+C, Ctrl+A, Ctrl+F, Ctrl+S).
 Menu {
     id: menu
     objectName: "docMenu"
     property bool hasSelection: false
+    property bool canExport: true
     signal copyRequested()
     signal selectAllRequested()
     signal findRequested()
+    signal exportRequested()
 
     PopupAccessibleName { popup: menu; value: "文档菜单" }
 
@@ -29,5 +31,11 @@ Menu {
         objectName: "docMenuFind"
         text: "在文档中查找"
         onTriggered: menu.findRequested()
+    }
+    MenuItem {
+        objectName: "docMenuExportPdf"
+        text: "导出PDF"
+        enabled: menu.canExport
+        onTriggered: menu.exportRequested()
     }
 }

@@ -92,6 +92,8 @@ Page {
         onCopyRequested: copier.copy()
         onSelectAllRequested: selection.selectAll()
         onFindRequested: screen.openFind()
+        canExport: !pdfSave.busy
+        onExportRequested: pdfSave.start()
         // The keyboard goes back to the piece it was in.
         onClosed: {
             if (!screen.findOpen && body.currentItem)
@@ -269,8 +271,9 @@ Page {
         // itself: the caret keys (with Shift they extend the selection) move through all the
         // pieces, Ctrl+Home and Ctrl+End to the document's ends; Shift+Page Up / Page Down
         // extend by a page; Ctrl+A selects everything, Ctrl+C copies, Escape lets go of the
-        // selection, the Menu key opens the menu; Ctrl+F opens the find bar, F3 and Shift+F3
-        // go to the next and the previous match; Ctrl+plus, Ctrl+minus and Ctrl+0 size the text.
+        // selection, the Menu key opens the menu; Ctrl+F opens the find bar, Ctrl+S saves a PDF,
+        // F3 and Shift+F3 go to the next and the previous match; Ctrl+plus, Ctrl+minus and Ctrl+0
+        // size the text.
         Item {
             id: documentKeys
             Keys.onPressed: (event) => {
@@ -314,6 +317,8 @@ Page {
                     selection.selectAll()
                 } else if ((event.key === Qt.Key_C || event.key === Qt.Key_Insert) && !shift) {
                     copier.copy()
+                } else if (event.key === Qt.Key_S && !shift) {
+                    pdfSave.start()
                 } else {
                     return
                 }

@@ -397,12 +397,15 @@ private Q_SLOTS:
         constexpr int kReady = 1; // FolderListModel.Ready
         QTRY_COMPARE(folder->property("status").toInt(), kReady);
         QTRY_VERIFY(m_screens->isSettled());
-        // The rows are named soon after they are made.
-        QQuickItem *row = find("fileDialogDelegate0");
+        // The rows are named soon after they are made; the dialog may make them again while it
+        // reads the folder, so each try looks the row up anew.
         QAccessible::setActive(true);
-        QAccessibleInterface *rowInterface = QAccessible::queryAccessibleInterface(row);
-        QVERIFY(rowInterface);
-        QTRY_COMPARE(rowInterface->text(QAccessible::Name), row->property("fileName").toString());
+        const auto rowNamed = [this] {
+            QQuickItem *row = find("fileDialogDelegate0");
+            QAccessibleInterface *rowInterface = row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+            return rowInterface && rowInterface->text(QAccessible::Name) == row->property("fileName").toString();
+        };
+        QTRY_VERIFY(rowNamed());
         AUDIT("file-dialog");
 
         QStringList texts;

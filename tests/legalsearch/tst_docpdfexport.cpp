@@ -155,6 +155,8 @@ private Q_SLOTS:
                            QStringLiteral("国务院")};
         QVERIFY(pushViewer(doc));
         QTRY_VERIFY_WITH_TIMEOUT(m_screens->find("mdDocBody"), 20000);
+        // The key reaches the viewer once its push has ended (it may show before then).
+        QTRY_VERIFY(m_screens->isSettled());
         QObject *dialog = m_screens->findObject("pdfSaveDialog");
         QVERIFY(dialog);
         m_screens->pressKey(Qt::Key_S, Qt::ControlModifier);

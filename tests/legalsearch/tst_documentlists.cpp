@@ -980,6 +980,7 @@ private Q_SLOTS:
         QCOMPARE(m_screens->propertyOf("docMenuCopy", "text").toString(), QStringLiteral("复制"));
         QCOMPARE(m_screens->propertyOf("docMenuSelectAll", "text").toString(), QStringLiteral("全选"));
         QCOMPARE(m_screens->propertyOf("docMenuFind", "text").toString(), QStringLiteral("在文档中查找"));
+        QCOMPARE(m_screens->propertyOf("docMenuExportPdf", "text").toString(), QStringLiteral("导出PDF"));
         QVERIFY(!m_screens->propertyOf("docMenuCopy", "enabled").toBool());
         m_screens->screenshot("document-menu");
         QVERIFY(m_screens->click("docMenuSelectAll"));
@@ -1007,6 +1008,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/1"), 5000);
         m_screens->pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!shown("docFindBar"));
+
+        // "导出PDF" opens the save dialog, as Ctrl+S does.
+        QTest::mouseClick(window, Qt::RightButton, {}, pointOf(piece(0), 1));
+        QTRY_VERIFY(m_screens->isOpen("docMenu"));
+        QVERIFY(m_screens->click("docMenuExportPdf"));
+        QObject *saveDialog = m_screens->findObject("pdfSaveDialog");
+        QVERIFY(saveDialog);
+        QTRY_VERIFY(saveDialog->property("visible").toBool());
+        QCOMPARE(saveDialog->property("selectedFile").toUrl().fileName(), QStringLiteral("菜单.pdf"));
+        QMetaObject::invokeMethod(saveDialog, "reject");
+        QTRY_VERIFY(!saveDialog->property("visible").toBool());
         QVERIFY(back("lawList"));
         QVERIFY(back("loginScreen"));
     }
