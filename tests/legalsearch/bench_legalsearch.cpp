@@ -31,6 +31,14 @@
 //
 // Frames: the window is drawn by Qt Quick's basic render loop, so that everything a frame costs
 // (making and laying out items, synchronising, drawing) happens on this thread and is timed.
+
+// Per-shape viewings (one run each unless TALLYRA_BENCH_RUNS asks for more): frames scrolled a page at a time (the flick takes at most 600), so a slow
+// shape's figure covers its first pages; the one rich text item, far slower on these shapes,
+// gets a shorter wait to show its text.
+constexpr int kShapeFrames = 400;
+constexpr int kViewerShowLimitMs = 120000;
+constexpr int kPeerShowLimitMs = 20000;
+
 class BenchLegalSearch : public QObject
 {
     Q_OBJECT
@@ -45,6 +53,13 @@ class BenchLegalSearch : public QObject
     qint64 m_renderedAt = 0; // when the latest frame was drawn, before the driver presents it
     qint64 m_frameAt = 0; // when the latest frame was on screen
     std::function<void()> m_onFrame;
+
+    // The per-shape viewings scroll whole documents frame by frame: one run each unless
+    // TALLYRA_BENCH_RUNS asks for more, so that the whole benchmark stays within a CI run.
+    static int shapeRuns()
+    {
+        return std::max(1, qEnvironmentVariableIntValue("TALLYRA_BENCH_RUNS"));
+    }
 
     static int runs()
     {
@@ -283,7 +298,7 @@ class BenchLegalSearch : public QObject
 
     // maxFrames bounds the scrolls: the one item takes up to seconds a frame for a long table.
     Viewing view(QQuickItem *stack, const QVariantMap &properties, const std::function<bool()> &textShown,
-        const QString &scrolledName, const std::function<double()> &copyAll, int maxFrames)
+        const QString &scrolledName, const std::function<double()> &copyAll, int maxFrames, int showLimitMs)
     {
         Viewing result;
         QMetaObject::invokeMethod(stack, "close");
@@ -303,8 +318,8 @@ class BenchLegalSearch : public QObject
                     result.placeholderSeen = result.placeholderSeen || placeholder();
                     return textShown();
                 },
-                120000)) {
-            // Not shown within a minute: the other figures are not measured.
+                showLimitMs)) {
+            // Not shown in time: the other figures are not measured.
             result = {-1, -1, false, -1, -1, -1, -1, -1};
             QMetaObject::invokeMethod(stack, "close");
             settle();
@@ -325,7 +340,8 @@ class BenchLegalSearch : public QObject
     }
 
 
-    static void printViewing(const char *who, SampleDocs::Shape shape, const QString &html, const QList<Viewing> &all)
+    static void printViewing(
+        const char *who, SampleDocs::Shape shape, const QString &html, const QList<Viewing> &all, int showLimitMs)
     {
         const auto medianOf = [&](double Viewing::*field) {
             QList<double> values;
@@ -337,9 +353,10 @@ class BenchLegalSearch : public QObject
         for (const Viewing &one : all)
             placeholder = placeholder || one.placeholderSeen;
         qInfo("%s in %s, %.2f MB (%d run%s; placeholder %s):", SampleDocs::shapeName(shape), who,
-            double(html.toUtf8().size()) / 1e6, runs(), runs() == 1 ? "" : "s", placeholder ? "shown" : "not shown");
+            double(html.toUtf8().size()) / 1e6, int(all.size()), all.size() == 1 ? "" : "s",
+            placeholder ? "shown" : "not shown");
         if (medianOf(&Viewing::textMs) < 0) {
-            qInfo("  not shown within 120 s");
+            qInfo("  not shown within %d s", showLimitMs / 1000);
             return;
         }
         const auto line = [&](const char *what, double Viewing::*field, double goal, const char *unit) {
@@ -578,7 +595,7 @@ private Q_SLOTS:
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
         QList<Viewing> ours;
-        for (int run = 0; run < runs(); ++run) {
+        for (int run = 0; run < shapeRuns(); ++run) {
             QQuickItem *viewer = viewerStack();
             ours.append(view(viewer, lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
                 [this] {
@@ -593,18 +610,27 @@ private Q_SLOTS:
                         qFatal("nothing was copied");
                     return ms;
                 },
-                1000));
+                kShapeFrames, kViewerShowLimitMs));
         }
-        printViewing("MdDocDetail", shape, html, ours);
+        printViewing("MdDocDetail", shape, html, ours, kViewerShowLimitMs);
     }
 
-    void viewerShapesInOneItem_data() { viewerShapes_data(); }
+    void viewerShapesInOneItem_data()
+    {
+        QTest::addColumn<SampleDocs::Shape>("shape");
+        // One paragraph of 1 MB in one item takes longer to lay out, frame after frame, than a
+        // test function may run: it has no peer figures.
+        for (SampleDocs::Shape shape : SampleDocs::kViewerShapes) {
+            if (shape != SampleDocs::Shape::LongLine)
+                QTest::newRow(SampleDocs::shapeName(shape)) << shape;
+        }
+    }
     void viewerShapesInOneItem()
     {
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
         QList<Viewing> peers;
-        for (int run = 0; run < runs(); ++run) {
+        for (int run = 0; run < shapeRuns(); ++run) {
             QElapsedTimer conversion;
             conversion.start();
             const QString rendered = renderedLaw(html);
@@ -619,7 +645,7 @@ private Q_SLOTS:
                     QMetaObject::invokeMethod(text, "copy");
                     return double(timer.nsecsElapsed()) / 1e6;
                 },
-                60);
+                60, kPeerShowLimitMs);
             // The one item's document is converted before it is pushed: count that in.
             if (peer.textMs >= 0) {
                 peer.firstFrameMs += convertMs;
@@ -627,7 +653,7 @@ private Q_SLOTS:
             }
             peers.append(peer);
         }
-        printViewing("one Qt rich text item", shape, html, peers);
+        printViewing("one Qt rich text item", shape, html, peers, kPeerShowLimitMs);
     }
 
     void openLawDocumentQtPipeline()
