@@ -1,6 +1,7 @@
 #include "platform.h"
 
-#include <QCoroTimer>
+#include "nextturn.h"
+
 #include <QDesktopServices>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -83,7 +84,7 @@ bool Platform::isWebAddress(const QUrl &url)
 QCoro::Task<LaunchResult> Platform::launcherToWeb(QUrl url)
 {
     // Answer on a later turn of the event loop, like a real system query would.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await nextTurn();
     if (!url.isValid() || url.scheme().isEmpty())
         co_return LaunchResult{QStringLiteral("Could not launch ") + shownAddress(url)};
     if (!QDesktopServices::openUrl(url))

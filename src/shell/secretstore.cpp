@@ -1,9 +1,9 @@
 #include "secretstore.h"
 
 #include "deletelater.h"
+#include "nextturn.h"
 
 #include <QCoroSignal>
-#include <QCoroTimer>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -21,7 +21,7 @@ QCoro::Task<> run(QKeychain::Job *job)
     auto finished = qCoro(job, &QKeychain::Job::finished);
     job->start();
     co_await std::move(finished);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await nextTurn();
 }
 
 // The name of a key's entry in the store. Windows' Credential Manager keeps one flat list of
