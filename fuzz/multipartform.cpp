@@ -24,6 +24,15 @@ struct Input {
 // A name the file system can hold: the builder names a file part after its file.
 bool usableFileName(const QString &name)
 {
+#if defined(Q_OS_WIN)
+    // What Windows keeps out of file names; a name ending in a dot or space loses it.
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"<>:\"\\|?*").contains(c))
+            return false;
+    }
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return false;
+#endif
     return !name.isEmpty() && name != u'.' && name != QLatin1String("..") && !name.contains(u'/')
         && !name.contains(QChar(0)) && name.toUtf8().size() <= 200 && QFile::decodeName(QFile::encodeName(name)) == name;
 }

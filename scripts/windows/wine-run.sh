@@ -19,8 +19,26 @@ export WINEPATH="$(windows_path "$prefix/bin");$(windows_path "$gcc_runtime");$(
 
 bash "$here/wine-prefix.sh"
 
+# Wine gives the program no console, so Qt would send its messages and the test results to the
+# debugger (OutputDebugString) where ctest never sees them: keep them on stdout and stderr.
+export QT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
+
 # Qt Quick draws in software under the offscreen platform: that platform gives Direct3D no window.
 if [ "${QT_QPA_PLATFORM:-}" = offscreen ] && [ -z "${QT_QUICK_BACKEND:-}" ]; then
     export QT_QUICK_BACKEND=software
 fi
-exec wine "$@"
+# Wine keeps the Unix QT_* variables from Windows programs (they are meant for the Linux Qt) and
+# hands them WINEQT_* as QT_*: pass ours on that way.
+while IFS='=' read -r name _; do
+    export "WINE$name=${!name}"
+done < <(env | grep -E '^QT_[A-Za-z0-9_]*=')
+
+# The first program to start Wine's own processes (wineserver, services, the desktop) hands them
+# its standard output, and they outlive it: ctest would wait on that pipe until the last test
+# ends. The program writes to a file of its own instead, shown when it ends.
+output=$(mktemp "${TMPDIR:-/tmp}/tallyra-wine-run.XXXXXX")
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" < /dev/null > "$output" 2>&1 || status=$?
+cat "$output"
+exit "$status"

@@ -179,6 +179,16 @@ private Q_SLOTS:
         QCOMPARE(entries["Windows"].history, "修复");
     }
 
+    // The manifest entry this system consults: "Windows" on Windows, "Android" on Linux.
+    static QByteArray ownPlatform()
+    {
+#if defined(Q_OS_WIN)
+        return "Windows";
+#else
+        return "Android";
+#endif
+    }
+
     void checkNewVersion_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
@@ -188,17 +198,24 @@ private Q_SLOTS:
         const auto entry = [](const QByteArray &version) {
             return QByteArray(R"({"version":)") + version + R"(,"downloadurl":"https://dl/x","history":"h"})";
         };
-        QTest::newRow("newer") << ScriptedReply::json(R"({"Android":)" + entry("117") + "}") << true << qint64(117);
-        QTest::newRow("same build") << ScriptedReply::json(R"({"Android":)" + entry("116") + "}") << true << qint64(0);
-        QTest::newRow("older build") << ScriptedReply::json(R"({"Android":)" + entry("3") + "}") << true << qint64(0);
-        QTest::newRow("fractional version") << ScriptedReply::json(R"({"Android":)" + entry("117.5") + "}") << true << qint64(0);
-        QTest::newRow("version a string") << ScriptedReply::json(R"({"Android":)" + entry("\"117\"") + "}") << true << qint64(0);
-        QTest::newRow("other platforms only")
-            << ScriptedReply::json(R"({"macOS":)" + entry("200") + R"(,"Windows":)" + entry("200") + "}") << true << qint64(0);
+        const QByteArray own = "{\"" + ownPlatform() + "\":";
+        // Every platform name the manifest may hold except this system's own.
+        QByteArray others;
+        for (const QByteArray name : {"macOS", "Windows", "Android"}) {
+            if (name != ownPlatform())
+                others += (others.isEmpty() ? "{\"" : ",\"") + name + "\":" + entry("200");
+        }
+        others += "}";
+        QTest::newRow("newer") << ScriptedReply::json(own + entry("117") + "}") << true << qint64(117);
+        QTest::newRow("same build") << ScriptedReply::json(own + entry("116") + "}") << true << qint64(0);
+        QTest::newRow("older build") << ScriptedReply::json(own + entry("3") + "}") << true << qint64(0);
+        QTest::newRow("fractional version") << ScriptedReply::json(own + entry("117.5") + "}") << true << qint64(0);
+        QTest::newRow("version a string") << ScriptedReply::json(own + entry("\"117\"") + "}") << true << qint64(0);
+        QTest::newRow("other platforms only") << ScriptedReply::json(others) << true << qint64(0);
         QTest::newRow("malformed neighbour")
-            << ScriptedReply::json(R"({"macOS":{"version":"x"},"Android":)" + entry("130") + "}") << true << qint64(130);
+            << ScriptedReply::json(R"({"macOS":{"version":"x"},)" + own.mid(1) + entry("130") + "}") << true << qint64(130);
         QTest::newRow("empty object") << ScriptedReply::json("{}") << true << qint64(0);
-        QTest::newRow("served as text") << ScriptedReply::text(R"({"Android":)" + entry("117") + "}") << false << qint64(0);
+        QTest::newRow("served as text") << ScriptedReply::text(own + entry("117") + "}") << false << qint64(0);
         QTest::newRow("array") << ScriptedReply::json("[]") << false << qint64(0);
         QTest::newRow("not found") << ScriptedReply::json("{}", 404) << false << qint64(0);
     }
@@ -208,8 +225,7 @@ private Q_SLOTS:
         QFETCH(ScriptedReply, reply);
         QFETCH(bool, ok);
         QFETCH(qint64, version);
-        // Linux consults the "Android" entry.
-        QCOMPARE(versionPlatformName(), "Android");
+        QCOMPARE(versionPlatformName().toUtf8(), ownPlatform());
         TestServer server;
         QVERIFY(server.listen());
         pointAt(server);

@@ -178,8 +178,10 @@ private Q_SLOTS:
                                     << QStringList{"receipt.jpg", "scan.png"};
         QTest::newRow("same file name") << "" << QStringList{"first/photo.jpg", "second/photo.jpg"}
                                         << QStringList{"photo.jpg", "photo.jpg"};
+#if !defined(Q_OS_WIN) // Windows file names cannot hold quotes, colons or line breaks.
         QTest::newRow("quotes and line breaks") << "x" << QStringList{"c/evil\"\r\nX-Injected: 1.png"}
                                                 << QStringList{"evil\"\r\nX-Injected: 1.png"};
+#endif
     }
 
     void putFactBody()

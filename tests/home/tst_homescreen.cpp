@@ -30,7 +30,13 @@ const QString kTextDiff = QStringLiteral("/cloud-service/text-compare/no-layout?
 QByteArray manifest(const QJsonValue &version, const QString &downloadurl = "https://dl.example/tallyra-117.apk")
 {
     const QJsonObject entry{{"version", version}, {"downloadurl", downloadurl}, {"history", "1. 更快\n2. 更稳"}};
-    return QJsonDocument(QJsonObject{{"Android", entry}}).toJson(QJsonDocument::Compact);
+    // The entry this system consults.
+#if defined(Q_OS_WIN)
+    const QString platform = QStringLiteral("Windows");
+#else
+    const QString platform = QStringLiteral("Android");
+#endif
+    return QJsonDocument(QJsonObject{{platform, entry}}).toJson(QJsonDocument::Compact);
 }
 
 } // namespace

@@ -112,7 +112,14 @@ private Q_SLOTS:
         TestServer server;
         QVERIFY(server.listen());
         QTemporaryDir dir;
+#if defined(Q_OS_WIN)
+        // Windows file names cannot hold quotes, colons or line breaks.
+        const QString path = dir.filePath("a b.wav");
+        const QByteArray sentName = "a b.wav";
+#else
         const QString path = dir.filePath("a\"b\r\nX-Evil: 1.wav");
+        const QByteArray sentName = "a%22b%0D%0AX-Evil: 1.wav";
+#endif
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         // Large enough for progress to be reported while the body goes out.
@@ -141,7 +148,7 @@ private Q_SLOTS:
         const QByteArray body = request.body;
         const qsizetype type = body.indexOf("name=\"type\"");
         const qsizetype statement = body.indexOf("name=\"statement\"");
-        const qsizetype fileHeader = body.indexOf("name=\"file\"; filename=\"a%22b%0D%0AX-Evil: 1.wav\"");
+        const qsizetype fileHeader = body.indexOf("name=\"file\"; filename=\"" + sentName + '"');
         QVERIFY(type > 0);
         QVERIFY(statement > type);
         QVERIFY(fileHeader > statement);
@@ -158,7 +165,7 @@ private Q_SLOTS:
                                             {"content-type", "text/plain; charset=utf-8"},
                                             {"content-transfer-encoding", "binary"}}));
         QCOMPARE(parts[1].body, QStringLiteral("事实").toUtf8());
-        QCOMPARE(parts[2].headers, (Headers{{"content-disposition", "form-data; name=\"file\"; filename=\"a%22b%0D%0AX-Evil: 1.wav\""},
+        QCOMPARE(parts[2].headers, (Headers{{"content-disposition", "form-data; name=\"file\"; filename=\"" + sentName + '"'},
                                             {"content-type", "application/octet-stream"}}));
         QCOMPARE(parts[2].body.size(), content.size());
     }

@@ -23,30 +23,74 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 namespace {
 
-// Points the user's and the system's configuration folders into dir for one test.
-class EnvironmentOverride
+// The user's and two of the system's configuration folders for one test, each as a key of the
+// test's rows ("user", "system1", "system2") with the folder it stands for.
+// On Linux they are pointed into dir through the XDG variables. Windows' folders are fixed:
+// the user's local application data, then ProgramData (the whole machine's, left alone), then
+// the program's folder and its "data" folder, which stand in for the first and second system
+// folder here; the files written there are removed at the end.
+class ConfigFolders
 {
 public:
-    explicit EnvironmentOverride(const QTemporaryDir &dir)
+    explicit ConfigFolders(const QTemporaryDir &dir)
+#if !defined(Q_OS_WIN)
         : m_home(qgetenv("XDG_CONFIG_HOME"))
         , m_dirs(qgetenv("XDG_CONFIG_DIRS"))
+#endif
     {
-        qputenv("XDG_CONFIG_HOME", dir.filePath("user").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", (dir.filePath("system1") + ':' + dir.filePath("system2")).toUtf8());
+#if defined(Q_OS_WIN)
+        Q_UNUSED(dir);
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        m_folders = {
+            {"user", QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)},
+            {"system1", programFolder},
+            {"system2", programFolder + "/data"},
+        };
+#else
+        m_folders = {{"user", dir.filePath("user")}, {"system1", dir.filePath("system1")}, {"system2", dir.filePath("system2")}};
+        qputenv("XDG_CONFIG_HOME", m_folders["user"].toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (m_folders["system1"] + ':' + m_folders["system2"]).toUtf8());
+#endif
     }
-    ~EnvironmentOverride()
+    ~ConfigFolders()
     {
+        for (const QString &file : std::as_const(m_written)) {
+            QFile::remove(file);
+            QDir().rmpath(QFileInfo(file).path());
+        }
+#if !defined(Q_OS_WIN)
         restore("XDG_CONFIG_HOME", m_home);
         restore("XDG_CONFIG_DIRS", m_dirs);
+#endif
+    }
+
+    // The deployment file in the folder standing for key.
+    QString deploymentFile(const QString &key) const
+    {
+        return m_folders.value(key) + "/Tallyra/tallyra-deployment.json";
+    }
+
+    bool write(const QString &key, const QByteArray &content)
+    {
+        const QString path = deploymentFile(key);
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        m_written.append(path);
+        return file.write(content) == content.size();
     }
 
 private:
+#if !defined(Q_OS_WIN)
     static void restore(const char *name, const QByteArray &value)
     {
         if (value.isNull())
@@ -56,6 +100,9 @@ private:
     }
     QByteArray m_home;
     QByteArray m_dirs;
+#endif
+    QHash<QString, QString> m_folders;
+    QStringList m_written;
 };
 
 } // namespace
@@ -415,12 +462,12 @@ private Q_SLOTS:
     void deploymentLookupPaths()
     {
         QTemporaryDir dir;
-        const EnvironmentOverride env(dir);
-        const QStringList expected{
-            QDir(QCoreApplication::applicationDirPath()).filePath("tallyra-deployment.json"),
-            dir.filePath("system1/Tallyra/tallyra-deployment.json"),
-            dir.filePath("system2/Tallyra/tallyra-deployment.json"),
-        };
+        const ConfigFolders folders(dir);
+        QStringList expected{QDir(QCoreApplication::applicationDirPath()).filePath("tallyra-deployment.json")};
+#if defined(Q_OS_WIN)
+        expected.append(QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData")) + "/Tallyra/tallyra-deployment.json");
+#endif
+        expected << folders.deploymentFile("system1") << folders.deploymentFile("system2");
         QCOMPARE(Deployment::lookupPaths(), expected);
     }
 
@@ -446,18 +493,13 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(QString, saas);
         QTemporaryDir dir;
-        const EnvironmentOverride env(dir);
-        for (const QString &entry : std::as_const(files)) {
-            const QString folder = entry.section('=', 0, 0);
-            QVERIFY(QDir(dir.path()).mkpath(folder + "/Tallyra"));
-            QFile file(dir.filePath(folder + "/Tallyra/tallyra-deployment.json"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(entry.section('=', 1).toUtf8());
-        }
+        ConfigFolders folders(dir);
+        for (const QString &entry : std::as_const(files))
+            QVERIFY(folders.write(entry.section('=', 0, 0), entry.section('=', 1).toUtf8()));
         Deployment::setSettings({.saasBaseUrl = "http://left-over"});
         const QString error = Deployment::loadFromLookupPaths();
         if (saas.startsWith("error:")) {
-            const QString path = dir.filePath(saas.mid(6) + "/Tallyra/tallyra-deployment.json");
+            const QString path = folders.deploymentFile(saas.mid(6));
             QVERIFY2(error.contains(path), qPrintable(error));
         } else {
             QCOMPARE(error, QString());

@@ -689,7 +689,12 @@ private Q_SLOTS:
         QVERIFY(m_screens->click("importButton"));
         QTRY_COMPARE(m_screens->topScreenName(), QString("uploadVoice"));
         QTRY_VERIFY(m_screens->find("groupBox")->hasActiveFocus());
+#if defined(Q_OS_WIN)
+        // Windows file names cannot hold angle brackets; an entity is markup as well.
+        const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("&lt;b&gt;粗体.mp3"));
+#else
         const QString audio = QDir(m_dir.path()).filePath(QStringLiteral("<b>粗体.mp3"));
+#endif
         QFile file(audio);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("ID3");

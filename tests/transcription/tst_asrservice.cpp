@@ -298,6 +298,9 @@ private Q_SLOTS:
     // A quote or line break in a file name cannot end its header or add one.
     void uploadFileNameCannotForgeHeaders()
     {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows file names cannot hold quotes or line breaks");
+#endif
         TestServer server;
         QVERIFY(server.listen());
         QTemporaryDir dir;
