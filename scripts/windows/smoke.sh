@@ -196,7 +196,8 @@ log=$shots/windows-client.log
 started=$SECONDS
 (
     [ -n "${TALLYRA_WINE_RHI:-}" ] && export QSG_RHI_BACKEND=$TALLYRA_WINE_RHI
-    QT_FORCE_STDERR_LOGGING=1 exec wine "$installed/tallyra.exe" \
+    # Wine passes WINEQT_* on as QT_*: the client's log goes to stderr, not to the debugger.
+    WINEQT_FORCE_STDERR_LOGGING=1 exec wine "$installed/tallyra.exe" \
         --deployment "Z:${scratch//\//\\}\\deployment.json"
 ) > "$log" 2>&1 &
 pids+=($!)

@@ -24,8 +24,20 @@ bash "$here/wine-prefix.sh"
 export QT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
 
 # Qt Quick draws in software under the offscreen platform: that platform gives Direct3D no window.
-if [ "${QT_QPA_PLATFORM:-}" = offscreen ] && [ -z "${QT_QUICK_BACKEND:-}" ]; then
-    export QT_QUICK_BACKEND=software
+# On Windows that platform knows no system fonts either, only those in one folder
+# (QT_QPA_FONTDIR): without it every text would be drawn in the program's icon font. The tests
+# get the Latin and Chinese faces the Linux tests use.
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
+    [ -n "${QT_QUICK_BACKEND:-}" ] || export QT_QUICK_BACKEND=software
+    if [ -z "${QT_QPA_FONTDIR:-}" ]; then
+        fonts=$WINEPREFIX.fonts
+        mkdir -p "$fonts"
+        for face in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+                    /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
+            [ -f "$face" ] && { ln -sf "$face" "$fonts/" 2>/dev/null || true; }
+        done
+        export QT_QPA_FONTDIR=$(windows_path "$fonts")
+    fi
 fi
 # Wine keeps the Unix QT_* variables from Windows programs (they are meant for the Linux Qt) and
 # hands them WINEQT_* as QT_*: pass ours on that way.

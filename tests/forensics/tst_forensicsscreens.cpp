@@ -997,7 +997,8 @@ private Q_SLOTS:
         const QString swapped = imageFile("换过的.png", Qt::red);
         QVERIFY(pickImage(swapped));
         QCOMPARE(newImageNames(), before + QStringList("换过的.png"));
-        QVERIFY(QFile::remove(swapped));
+        // Windows removes no file that is open: the thumbnail may still be reading it.
+        QTRY_VERIFY(QFile::remove(swapped));
         QVERIFY(QFile::copy(renamed, swapped));
         const int submissions = requestsTo("/putfiles");
         QVERIFY(m_screens->click("submitButton"));

@@ -142,11 +142,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("cell");
         QTest::addColumn<int>("key"); // 0: mouse click
         QTest::addColumn<QString>("route");
-        QTest::newRow("法律法规") << 0 << 0 << "/law";
-        QTest::newRow("审计案例 by Space") << 1 << int(Qt::Key_Space) << "/auditcase";
-        QTest::newRow("小程序 by Enter") << 3 << int(Qt::Key_Return) << "/microprogram";
-        QTest::newRow("语音识别ASR") << 5 << 0 << "/asr";
-        QTest::newRow("区块链函证") << 7 << 0 << "/blockchain";
+        QTest::addColumn<QString>("screenFetch"); // what the opened screen may fetch itself
+        QTest::newRow("法律法规") << 0 << 0 << "/law" << "";
+        QTest::newRow("审计案例 by Space") << 1 << int(Qt::Key_Space) << "/auditcase" << "";
+        QTest::newRow("小程序 by Enter") << 3 << int(Qt::Key_Return) << "/microprogram" << "";
+        QTest::newRow("语音识别ASR") << 5 << 0 << "/asr" << "/api/asr/getListData";
+        QTest::newRow("区块链函证") << 7 << 0 << "/blockchain" << "";
     }
 
     void routes()
@@ -154,6 +155,7 @@ private Q_SLOTS:
         QFETCH(int, cell);
         QFETCH(int, key);
         QFETCH(QString, route);
+        QFETCH(QString, screenFetch);
         QSignalSpy pushes(Navigator::instance(), &Navigator::pushRequested);
         QQuickItem *item = find(QStringLiteral("tool_%1").arg(cell));
         if (key) {
@@ -164,7 +166,10 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(pushes.count(), 1);
         QCOMPARE(pushes.at(0).at(0).toString(), route);
-        QCOMPARE(m_server->requestCount(), 0);
+        // The tool opens without a request of the home screen's; the screen it opens may load
+        // its own list, sooner or later.
+        for (const RecordedRequest &request : m_server->requests())
+            QCOMPARE(request.path(), screenFetch);
     }
 
     void cellsAreReachedByTab()

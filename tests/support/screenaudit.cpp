@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -398,8 +399,18 @@ QStringList auditScreen(QQuickWindow *window)
 
 bool drawsTextLiterally(QQuickItem *text)
 {
-    const QFontMetricsF metrics(text->property("font").value<QFont>());
-    const qreal literal = metrics.horizontalAdvance(text->property("text").toString());
+    // The width the text takes laid out as plain text, the way the item lays it out: Qt's own
+    // text rendering measures without the font's hinting (the hinted widths differ, on Windows'
+    // font engine by more than a pixel over a line).
+    QTextLayout layout(text->property("text").toString(), text->property("font").value<QFont>());
+    QTextOption option;
+    option.setUseDesignMetrics(text->property("renderType").toInt() != 1); // not Text.NativeRendering
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal literal = line.isValid() ? line.naturalTextWidth() : 0;
     return qAbs(text->implicitWidth() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal()
                 - literal)
         < 2;
