@@ -7,8 +7,10 @@
 # TALLYRA_SHOT_DIR (default build-win64/smoke); look at them. When a Linux client is given, it
 # is started the same way first, and both start-up times are printed side by side.
 #   bash scripts/windows/smoke.sh SETUP.exe DEMO_SERVICES [LINUX_CLIENT]
-# TALLYRA_WINE_RHI picks Qt Quick's graphics back-end under Wine (QSG_RHI_BACKEND: d3d11, the
-# default on Windows, or opengl); TALLYRA_SMOKE_CLICKS=FILE overrides the click positions.
+# TALLYRA_WINE_RHI picks Qt Quick's graphics back-end under Wine (QSG_RHI_BACKEND): opengl by
+# default, since Wine's HLSL compiler cannot compile Qt Quick's Direct3D 11 shaders (the window
+# stays blank); d3d11 is what a real Windows uses. TALLYRA_SMOKE_CLICKS=FILE overrides the click
+# positions.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ -z "${TALLYRA_SMOKE_DISPLAY:-}" ]; then
@@ -195,7 +197,7 @@ settings=$profile/AppData/Roaming/Tallyra/Tallyra.ini
 log=$shots/windows-client.log
 started=$SECONDS
 (
-    [ -n "${TALLYRA_WINE_RHI:-}" ] && export QSG_RHI_BACKEND=$TALLYRA_WINE_RHI
+    export QSG_RHI_BACKEND=${TALLYRA_WINE_RHI:-opengl}
     # Wine passes WINEQT_* on as QT_*: the client's log goes to stderr, not to the debugger.
     WINEQT_FORCE_STDERR_LOGGING=1 exec wine "$installed/tallyra.exe" \
         --deployment "Z:${scratch//\//\\}\\deployment.json"

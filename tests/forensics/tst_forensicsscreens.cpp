@@ -998,7 +998,7 @@ private Q_SLOTS:
         QVERIFY(pickImage(swapped));
         QCOMPARE(newImageNames(), before + QStringList("换过的.png"));
         // Windows removes no file that is open: the thumbnail may still be reading it.
-        QTRY_VERIFY(QFile::remove(swapped));
+        QTRY_VERIFY(QFile::remove(swapped) || !QFile::exists(swapped));
         QVERIFY(QFile::copy(renamed, swapped));
         const int submissions = requestsTo("/putfiles");
         QVERIFY(m_screens->click("submitButton"));
