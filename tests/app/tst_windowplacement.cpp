@@ -93,9 +93,12 @@ private Q_SLOTS:
             window->close();
         }
         delete first;
-        // The settings file holds the access token too: it stays the owner's alone.
+        // The settings file holds the access token too: it stays the owner's alone. (Windows keeps
+        // a file's rights in its access list, which these flags do not show.)
+#if !defined(Q_OS_WIN)
         QCOMPARE(QFile::permissions(m_ini) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                  QFile::ReadOwner | QFile::WriteOwner);
+#endif
 
         const auto reopened = [this](const QRect &expected) {
             WindowPlacement *next = placement(this);

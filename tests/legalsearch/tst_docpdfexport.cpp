@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -99,6 +100,9 @@ private Q_SLOTS:
 
     void pdfHoldsTheDocument()
     {
+#if defined(Q_OS_WIN)
+        QSKIP("reads the PDF with poppler's tools, which are Linux programs");
+#endif
         const QString path = m_dir.filePath("law.pdf");
         QCOMPARE(DocPdfExport::writePdf(kLaw, path), QString());
 
@@ -171,7 +175,10 @@ private Q_SLOTS:
         // The dialog's own choice: the title's name in the documents folder, or the home folder
         // where there is none.
         const QString path = dialog->property("selectedFile").toUrl().toLocalFile();
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(QDir::homePath() + "/x").absolutePath());
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder + "/x").absolutePath());
         QFile::remove(path);
         StallMeter stalls;
         QElapsedTimer clock;
@@ -189,6 +196,10 @@ private Q_SLOTS:
         qInfo("1 MB law to PDF: %lld ms (goal under 2000 ms); longest event-loop stall %.1f ms", took, stall);
         QCOMPARE(Feedback::instance()->overlay(), Feedback::None);
         QVERIFY(!exporter->property("busy").toBool());
+#if defined(Q_OS_WIN)
+        QVERIFY(QFileInfo(path).size() > 0);
+        return; // the pages are read with poppler's tools, which are Linux programs
+#endif
         const QString info = popplerOutput("pdfinfo", {path});
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY2(pages.hasMatch() && pages.captured(1).toInt() > 100, qPrintable(info));

@@ -466,8 +466,9 @@ private Q_SLOTS:
         qint64 sent = 0;
         auto task = dio.post(peer.url("/upload"), std::move(form), [&](qint64 bytes, qint64) {
             sent = bytes;
-            // Mid-body: once a good part is out and the peer has stopped reading.
-            if (when == "mid-body" && bytes > 1024 * 1024)
+            // Mid-body: once more is out than the peer read before it stopped (the sockets'
+            // buffers take less than a megabyte under Wine, so do not wait for that much).
+            if (when == "mid-body" && bytes > 128 * 1024)
                 QMetaObject::invokeMethod(&cancel, &TransferCancel::cancel, Qt::QueuedConnection);
         }, &cancel);
         const HttpReply reply = await(std::move(task));
