@@ -627,6 +627,11 @@ private Q_SLOTS:
     }
     void viewerShapesInOneItem()
     {
+        // The one item lays such documents out on the event loop, frame after frame, for
+        // minutes: asked for by name, or with TALLYRA_BENCH_PEER_SHAPES=1, not in every run.
+        if (!qEnvironmentVariableIntValue("TALLYRA_BENCH_PEER_SHAPES")
+            && !QCoreApplication::arguments().join(' ').contains(QLatin1String("viewerShapesInOneItem")))
+            QSKIP("the one-item peer of the shapes runs with TALLYRA_BENCH_PEER_SHAPES=1");
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
         QList<Viewing> peers;
