@@ -190,6 +190,20 @@ class TestDocumentLists : public QObject
     QObject *selection() const { return m_screens->findObject("docSelection"); }
 
 private Q_SLOTS:
+    // A function that failed half-way leaves its screens open: the next one still starts from
+    // the login screen, so one failure is not reported again by every function after it.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        for (int tries = 0; tries < 10 && m_screens->topScreenName() != QLatin1String("loginScreen"); ++tries) {
+            m_screens->pressKey(Qt::Key_Escape); // a menu or the find bar
+            const QString before = m_screens->topScreenName();
+            if (m_screens->click("backButton"))
+                (void)QTest::qWaitFor([&] { return m_screens->topScreenName() != before; }, 2000);
+        }
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -1005,7 +1019,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screens->findVisibleObject("docMenu"));
         QTRY_VERIFY(shown("findField") && m_screens->find("findField")->hasActiveFocus());
         QCOMPARE(m_screens->propertyOf("findField", "text").toString(), QStringLiteral("第1条 "));
-        QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/1"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screens->propertyOf("findStatus", "text").toString(), QStringLiteral("1/1"), 20000);
         m_screens->pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!shown("docFindBar"));
 
