@@ -40,9 +40,11 @@ scratch=$(mktemp -d /tmp/tallyra-wine-tests.XXXXXX)
 export WINEPREFIX=$scratch/prefix
 bash scripts/windows/wine-prefix.sh
 # The tests are independent (each its own loopback server, settings and credential names): six
-# at a time, as Wine spends much of its time waiting.
+# at a time, as Wine spends much of its time waiting. A test process that hangs at exit under
+# Wine (seen in libstdc++'s DLL detach) is tried once more when it ran into its limit.
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --test-dir "$build" --output-on-failure --timeout 900 -j "${TALLYRA_WINE_TEST_JOBS:-6}" ${CTEST_ARGS:-}
+    ctest --test-dir "$build" --output-on-failure --timeout 600 --repeat after-timeout:2 \
+    -j "${TALLYRA_WINE_TEST_JOBS:-6}" ${CTEST_ARGS:-}
 wineserver -k 2>/dev/null || true
 rm -rf "$scratch"
 
