@@ -1,12 +1,11 @@
 #pragma once
 
 #include "fakelawservice.h"
+#include "testpictures.h"
 #include "testserver.h"
 
 #include <deployment.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,12 +102,7 @@ struct FakeServices {
 
     static QByteArray projects()
     {
-        QImage image(60, 40, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray png = pictureBytes({60, 40});
         const QJsonArray evidences{QJsonObject{{"name", "盘点表"}, {"img", QString::fromLatin1(png.toBase64())}},
                                    QJsonObject{{"name", "坏图"}, {"img", "not base64!"}},
                                    QJsonObject{{"name", QJsonValue()}, {"img", QString::fromLatin1(png.toBase64())}}};

@@ -2,33 +2,20 @@
 #include "draftviewstate.h"
 #include "multipartreader.h"
 #include "testpreferences.h"
+#include "testpictures.h"
 #include "testserver.h"
 
 #include <feedback.h>
 #include <uploadlist.h>
 
 #include <QCoroTask>
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A small real PNG: the submission takes only files whose bytes are pictures.
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // A picture of the given size: the PNG, then filler after its end (which readers ignore).
 QByteArray writeFile(const QString &path, qsizetype size, char fill)
@@ -37,7 +24,7 @@ QByteArray writeFile(const QString &path, qsizetype size, char fill)
     QByteArray content(size, fill);
     for (qsizetype i = 0; i < size; i += 97)
         content[i] = char(i % 251); // not one repeated byte: a shifted copy would not match
-    const QByteArray png = pngBytes();
+    const QByteArray png = pictureBytes();
     if (size >= png.size())
         content.replace(0, png.size(), png);
     QFile file(path);
@@ -354,7 +341,7 @@ private Q_SLOTS:
         // Far more than the sockets' buffers on both sides hold; not written, only sized.
         const QString path = dir.filePath("scan.png");
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0 && file.resize(256ll << 20));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pictureBytes()) > 0 && file.resize(256ll << 20));
         file.close();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         auto ended = std::make_shared<bool>(false);
@@ -385,7 +372,7 @@ private Q_SLOTS:
         store(Preferences::kHost, platform.baseUrl());
         const QString path = dir.filePath("scan.png");
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0 && file.resize(64ll << 20));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pictureBytes()) > 0 && file.resize(64ll << 20));
         file.close();
         QSignalSpy alerts(Feedback::instance(), &Feedback::alertRequested);
         auto outcome = std::make_shared<std::optional<bool>>();

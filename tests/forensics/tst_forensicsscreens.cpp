@@ -5,6 +5,7 @@
 #include "screenaudit.h"
 #include "screenharness.h"
 #include "screentestmain.h"
+#include "testpictures.h"
 #include "testpreferences.h"
 #include "testserver.h"
 
@@ -51,13 +52,7 @@ const QByteArray kProjects = R"({"data":[
 
 QByteArray pngBase64()
 {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toBase64();
+    return pictureBytes({60, 40}, Qt::darkGreen).toBase64();
 }
 
 } // namespace
