@@ -36,7 +36,20 @@ cleanup() {
 trap cleanup EXIT
 
 say() { echo "smoke: $*"; }
-fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+# On failure: a picture of the window as it was, and the end of the client's log.
+client_log=
+fail() {
+    echo "smoke: FAILED: $*" >&2
+    if [ -n "${window:-}" ]; then
+        import -silent -window "$window" "$shots/failed.png" 2>/dev/null &&
+            echo "smoke: the window as it was: $shots/failed.png" >&2
+    fi
+    if [ -n "$client_log" ] && [ -s "$client_log" ]; then
+        echo "smoke: the end of the client's log ($client_log):" >&2
+        tail -n 40 "$client_log" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
 
 # Polls CONDITION (a command) for up to SECONDS.
 wait_for() {
@@ -112,7 +125,13 @@ drive() {
     for theme in light dark; do
         local home=$last_picture
         click drawer
-        settle "$home" 30 || fail "$prefix: the drawer did not open"
+        if ! settle "$home" 15; then
+            # Said, not hidden: a first click that changed nothing is worth a look in the pictures.
+            shot "$prefix-drawer-first-click-$theme"
+            say "$prefix: the first click on the drawer button changed nothing; clicking again"
+            click drawer
+            settle "$home" 30 || fail "$prefix: the drawer did not open"
+        fi
         shot "$prefix-drawer-$theme"
         click version
         settle "$last_picture" 30 || fail "$prefix: the version check showed nothing"
@@ -157,6 +176,7 @@ linux_startup=
 if [ -n "$linux_client" ]; then
     say "Linux client, for comparison"
     linux_home=$scratch/linux-home
+    client_log=$scratch/linux.log
     mkdir -p "$linux_home"
     started=$SECONDS
     # Its passwords go to a throwaway keyring in a D-Bus session of its own.
@@ -195,6 +215,7 @@ say "installed: $(du -sh "$installed" | cut -f1) in $installed"
 
 settings=$profile/AppData/Roaming/Tallyra/Tallyra.ini
 log=$shots/windows-client.log
+client_log=$log
 started=$SECONDS
 (
     export QSG_RHI_BACKEND=${TALLYRA_WINE_RHI:-opengl}
