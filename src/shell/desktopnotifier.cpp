@@ -42,5 +42,6 @@ void DesktopNotifier::actionInvoked(uint id, const QString &action)
 
 void DesktopNotifier::notificationClosed(uint id, uint)
 {
-    m_shown.remove(id);
+    if (m_shown.remove(id))
+        Q_EMIT closed(id);
 }

@@ -15,6 +15,14 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kServerDecides = -1;
 } // namespace
 
+// Nothing beyond the common part: no platform state is ever made.
+struct DesktopNotifier::Native {};
+
+void DesktopNotifier::NativeDeleter::operator()(Native *native) const
+{
+    delete native;
+}
+
 static QDBusConnection busOf(const QString &name)
 {
     return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);

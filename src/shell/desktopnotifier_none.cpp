@@ -1,7 +1,14 @@
-// Systems without the freedesktop notification service (Windows, macOS): no notice is shown.
-// Windows' own notices need either Qt Widgets (QSystemTrayIcon) or the WinRT toast interface
-// with a registered application id, neither of which the program has.
+// Systems with neither the freedesktop notification service nor Windows' notification area:
+// no notice is shown.
 #include "desktopnotifier.h"
+
+// Nothing beyond the common part: no platform state is ever made.
+struct DesktopNotifier::Native {};
+
+void DesktopNotifier::NativeDeleter::operator()(Native *native) const
+{
+    delete native;
+}
 
 bool DesktopNotifier::subscribe()
 {
