@@ -223,9 +223,16 @@ started=$SECONDS
     WINEQT_FORCE_STDERR_LOGGING=1 exec wine "$installed/tallyra.exe" \
         --deployment "Z:${scratch//\//\\}\\deployment.json"
 ) > "$log" 2>&1 &
-pids+=($!)
+windows_pid=$!
+pids+=("$windows_pid")
 drive "$settings" windows "$started"
 windows_startup=$(cat "$scratch/windows.startup")
+
+# Closed as a user closes it, the program ends: one that lingered would keep its single-instance
+# name, and the next start would only hand over to it.
+wine taskkill /im tallyra.exe > /dev/null 2>&1 || fail "the window could not be asked to close"
+wait_for 30 eval '! kill -0 "$windows_pid" 2>/dev/null' || fail "the program did not end after its window closed"
+say "the program ended once its window closed"
 
 # The protected key: in Wine's credential store under the program's own name, never in the
 # settings file.

@@ -1,11 +1,12 @@
 #include "myapp.h"
+#include "processexit.h"
 #include "singleinstance.h"
 
 #include <QGuiApplication>
 
 #include <tallyra_qmlplugins.h>
 
-int main(int argc, char *argv[])
+static int run(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     MyApp root;
@@ -18,4 +19,9 @@ int main(int argc, char *argv[])
         break;
     }
     return 1;
+}
+
+int main(int argc, char *argv[])
+{
+    return ProcessExit::endNow(run(argc, argv));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "myapp.h"
+#include "processexit.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -10,8 +11,9 @@
 // runs: Qt Quick Controls keeps the style in effect when an engine first imports it, so a test
 // that loaded QML of its own first would leave the program's screens in another style, one
 // that does not follow the theme.
+// It ends the way the program ends (ProcessExit).
 #define SCREEN_TEST_MAIN(TestObject)                                                                                  \
-    int main(int argc, char *argv[])                                                                                  \
+    static int runScreenTest(int argc, char *argv[])                                                                  \
     {                                                                                                                 \
         QGuiApplication app(argc, argv);                                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                      \
@@ -20,4 +22,8 @@
         TestObject test;                                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                    \
         return QTest::qExec(&test, argc, argv);                                                                       \
+    }                                                                                                                 \
+    int main(int argc, char *argv[])                                                                                  \
+    {                                                                                                                 \
+        return ProcessExit::endNow(runScreenTest(argc, argv));                                                        \
     }
