@@ -5,6 +5,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
@@ -18,7 +23,13 @@ SingleInstance::SingleInstance(QString serverName, QObject *parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+#ifdef Q_OS_WIN
+    if (m_held)
+        CloseHandle(m_held);
+#endif
+}
 
 QString SingleInstance::defaultServerName()
 {
@@ -58,8 +69,36 @@ bool SingleInstance::listen()
     return m_server->listen(m_name);
 }
 
+// True when no other run holds the name. Only Windows needs this: a Unix socket's name takes
+// one server.
+bool SingleInstance::holdName()
+{
+#ifdef Q_OS_WIN
+    if (m_held)
+        return true;
+    // One name per user's session; a backslash would name a namespace.
+    const QString name = QLatin1String("Local\\") + QString(m_name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
+    if (!mutex)
+        return true; // cannot tell: the pipe below still catches most later starts
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    m_held = mutex;
+#endif
+    return true;
+}
+
 bool SingleInstance::claim()
 {
+    if (!holdName()) {
+        // Another run holds the name; it may still be starting, so its pipe may come later.
+        constexpr int kTry = 100;
+        for (int waited = 0; waited < kWaitMilliseconds && !askRunningOne(); waited += kTry)
+            QThread::msleep(kTry);
+        return false;
+    }
     if (askRunningOne())
         return false;
     if (listen())

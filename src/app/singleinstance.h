@@ -10,7 +10,8 @@ class QLocalServer;
 // the front and ends, before it has opened the settings or the credential store, so two runs
 // never share the settings file, the token renewal or the stored passwords. Nothing is left on
 // disk that could block a start: a socket a crashed run left behind takes no connection, and
-// it is then removed and listened on again.
+// it is then removed and listened on again. On Windows, where two servers may listen on one
+// pipe name, a named mutex (dropped by the system with its process) decides which start runs.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,12 @@ Q_SIGNALS:
 
 private:
     bool askRunningOne() const;
+    bool holdName();
     bool listen();
     void serveConnection();
 
     QString m_name;
     QLocalServer *m_server = nullptr;
+    // Windows: the named mutex this run holds while it runs.
+    Qt::HANDLE m_held = nullptr;
 };

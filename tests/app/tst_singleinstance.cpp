@@ -101,7 +101,25 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 1);
         QTRY_VERIFY(!(window->windowStates() & Qt::WindowMinimized));
         QVERIFY(window->isVisible());
+#ifndef Q_OS_WIN
+        // (Windows keeps settings in the user's application data, which no variable moves away
+        // from the other tests' programs; the order of start-up is the same code.)
         QVERIFY2(!QFile::exists(settingsFile(home.path())), "the later start opened the settings");
+#endif
+    }
+
+    // Two runs claiming the name at once: one runs, the other finds it and ends.
+    void twoClaimsOneRuns()
+    {
+        {
+            SingleInstance first(SingleInstance::defaultServerName());
+            SingleInstance second(SingleInstance::defaultServerName());
+            QVERIFY(first.claim());
+            QVERIFY(!second.claim());
+        }
+        // Once the running one is gone, the name is free again.
+        SingleInstance third(SingleInstance::defaultServerName());
+        QVERIFY(third.claim());
     }
 
     // A connection that sends anything but the request changes nothing.
