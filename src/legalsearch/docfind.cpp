@@ -132,13 +132,17 @@ QCoro::Task<> DocFind::readTexts()
 
 void DocFind::search()
 {
-    QList<Match> matches;
-    if (!m_text.isEmpty() && m_pieces) {
+    const bool wanted = !m_text.isEmpty() && m_pieces;
+    if (wanted && !m_textsRead && !m_readingTexts) {
+        readTexts(); // searched again once the texts are in
+        // A reading whose worker was done before it was awaited has searched already: what this
+        // call would publish now is the empty result from before it.
         if (m_textsRead)
-            matches = findAll(m_texts, m_text);
-        else if (!m_readingTexts)
-            readTexts(); // searched again once the texts are in
+            return;
     }
+    QList<Match> matches;
+    if (wanted && m_textsRead)
+        matches = findAll(m_texts, m_text);
     const bool changed = matches != m_matches;
     m_matches = std::move(matches);
     if (changed)
