@@ -599,9 +599,21 @@ private Q_SLOTS:
         QVERIFY(open("/law", "lawList"));
         QVERIFY(pushViewer("MdDocDetail",
             DocItem {.title = QStringLiteral("很长"), .content = SampleDocs::lawHtml(3000 * 1000), .time = {}, .unit = {}}));
-        QTRY_VERIFY(shown("mdDocPlaceholder"));
-        QCOMPARE(m_screens->propertyOf("mdDocPlaceholder", "text").toString(), QStringLiteral("加载中..."));
-        QVERIFY(!shown("mdDocBody"));
+        // On a quick machine the placeholder shows for less than a poll's interval: watched as
+        // it happens.
+        auto *placeholder = qobject_cast<QQuickItem *>(m_screens->findObject("mdDocPlaceholder"));
+        QVERIFY(placeholder);
+        bool placeholderSeen = false;
+        bool bodyWithPlaceholder = false;
+        connect(placeholder, &QQuickItem::visibleChanged, this, [&] {
+            if (placeholder->isVisible()) {
+                placeholderSeen = true;
+                bodyWithPlaceholder = shown("mdDocBody");
+            }
+        });
+        QTRY_VERIFY(placeholderSeen);
+        QCOMPARE(placeholder->property("text").toString(), QStringLiteral("加载中..."));
+        QVERIFY(!bodyWithPlaceholder);
         QTRY_VERIFY_WITH_TIMEOUT(shown("mdDocBody"), 30000);
         QVERIFY(!shown("mdDocPlaceholder"));
         QTRY_VERIFY(m_screens->isShowing("mdDocDetail"));
