@@ -163,6 +163,10 @@ Page {
         // Pieces just out of sight are made ahead, a few per frame, not all in the frame that
         // scrolls to them.
         cacheBuffer: Math.max(0, height)
+        // A piece scrolled out of sight is kept for the next one that comes in, rather than
+        // destroyed and made again: the view holds a few pieces' worth, however long the
+        // document.
+        reuseItems: true
         ScrollBar.vertical: ViewScrollBar { id: scrollBar }
 
         // Brings the current match into sight, a third of the way down the view.
@@ -381,6 +385,7 @@ Page {
             id: piece
             required property string html
             required property real spaceAbove
+            required property bool table
             required property int index
 
             objectName: "mdDocText"
@@ -394,6 +399,12 @@ Page {
             bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
             wholeDocument: accessibleText
+            // A table drawn once into a layer of its own and then only moved as the view
+            // scrolls: its hundreds of cells and borders would otherwise each be gone over
+            // against all the others by the window's renderer in every frame. (Text is cheaper
+            // drawn as it is.) Shown as it is drawn, so the layer needs no mirrored copy.
+            layer.enabled: table
+            layer.textureMirroring: ShaderEffectSource.NoMirroring
             pieceIndex: index
             // The document's pointer area selects across the pieces.
             selectByMouse: false
@@ -428,6 +439,7 @@ Page {
             }
             onLengthChanged: showSelection()
             Component.onCompleted: showSelection()
+            ListView.onReused: showSelection()
             Connections {
                 target: selection
                 function onChanged() { piece.showSelection() }

@@ -15,6 +15,8 @@ QVariant DocPieceModel::data(const QModelIndex &index, int role) const
         return piece.html;
     case SpaceAboveRole:
         return piece.spaceAbove;
+    case TableRole:
+        return piece.html.contains(QLatin1StringView("<table"));
     default:
         return {};
     }
@@ -22,7 +24,7 @@ QVariant DocPieceModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DocPieceModel::roleNames() const
 {
-    return {{HtmlRole, "html"}, {SpaceAboveRole, "spaceAbove"}};
+    return {{HtmlRole, "html"}, {SpaceAboveRole, "spaceAbove"}, {TableRole, "table"}};
 }
 
 void DocPieceModel::setPieces(QList<RichTextPiece> pieces)

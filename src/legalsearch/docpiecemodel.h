@@ -18,6 +18,7 @@ public:
     enum Role {
         HtmlRole = Qt::UserRole, // the piece's rich text
         SpaceAboveRole, // the space to leave above it (RichTextPiece::spaceAbove)
+        TableRole, // whether it holds a table, or a part of one
     };
     Q_ENUM(Role)
 

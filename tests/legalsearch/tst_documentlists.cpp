@@ -889,6 +889,49 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // The view keeps the pieces scrolled out of sight for those that come in: each shows its
+    // own text and its own part of the selection, never the one it showed before.
+    void reusedPiecesShowTheirOwnSelection()
+    {
+        QVERIFY(openDocument(QStringLiteral("长文"), articles(600)));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        const int count = body->property("count").toInt();
+        QVERIFY(count > 40);
+        QMetaObject::invokeMethod(selection(), "select", Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 3));
+        QTRY_COMPARE(shownSelection(piece(1)), qMakePair(0, 3));
+        QObject *model = body->property("model").value<QObject *>();
+        const auto check = [&] {
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *made = piece(i);
+                if (!made)
+                    continue;
+                QString html;
+                QMetaObject::invokeMethod(model, "html", Q_RETURN_ARG(QString, html), Q_ARG(int, i));
+                QCOMPARE(made->property("index").toInt(), i);
+                QCOMPARE(made->property("html").toString(), html);
+                const int length = made->property("length").toInt();
+                const QPair<int, int> expected = i == 0 ? qMakePair(0, length) : i == 1 ? qMakePair(0, 3) : qMakePair(0, 0);
+                const QPair<int, int> shown = shownSelection(made);
+                if (expected.first == expected.second)
+                    QCOMPARE(shown.first, shown.second);
+                else
+                    QCOMPARE(shown, expected);
+            }
+        };
+        const qreal end = body->property("originY").toReal() + body->property("contentHeight").toReal() - body->height();
+        for (int page = 1; page <= 6; ++page) {
+            body->setProperty("contentY", std::min(end, page * body->height()));
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        body->setProperty("contentY", body->property("originY"));
+        QTRY_VERIFY(piece(0) && piece(1));
+        check();
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
     // Ctrl+A and Ctrl+C copy the whole document, pieces never laid out included: every
     // article in order, each on a line of its own, tables as tab-separated rows; the HTML
     // keeps the tables, lists and emphasis.
