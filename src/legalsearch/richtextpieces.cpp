@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include <array>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -201,13 +202,24 @@ private:
     std::vector<qreal> m_advances = std::vector<qreal>(0x10000, -1);
 };
 
-// A table's column widths as shares of the table's width, measured over all its rows: as a
-// browser lays out a table on a page of kReferenceWidth pixels, each column gets what it needs
-// at the least and a share of the rest in proportion to what it needs at the most.
-QList<qreal> columnShares(QStringView html, qsizetype start, qsizetype end)
+// A table's column widths, measured over all its rows, as every part of it is given them.
+// Where the columns fit: shares of the table's width, as a browser lays out a table on a page
+// of kReferenceWidth pixels (each column gets what it needs at the least and a share of the
+// rest in proportion to what it needs at the most). Where even their least is wider: that
+// least, in pixels, since Qt widens a column to what the cells of the part at hand need at the
+// least, and parts with shorter cells would otherwise have narrower columns. (Zoomed in, a
+// column's cells may need more than its pixels again.)
+struct ColumnWidths {
+    QList<qreal> values; // percentages, or pixels
+    bool pixels = false;
+};
+
+ColumnWidths columnWidths(QStringView html, qsizetype start, qsizetype end)
 {
     constexpr qreal kReferenceWidth = 1000;
     constexpr qreal kCellPadding = 13; // padding on both sides and a border
+    // Above what Qt's own measure of a cell may come to, which rounds differently.
+    constexpr qreal kPixelsToSpare = 2;
     QList<qreal> least;
     QList<qreal> most;
     TextWidths widths;
@@ -236,29 +248,32 @@ QList<qreal> columnShares(QStringView html, qsizetype start, qsizetype end)
     }
     const qreal sumLeast = std::accumulate(least.cbegin(), least.cend(), 0.0);
     const qreal sumMost = std::accumulate(most.cbegin(), most.cend(), 0.0);
+    if (sumLeast >= kReferenceWidth) {
+        for (qreal &width : least)
+            width = std::ceil(width + kPixelsToSpare);
+        return {least, true};
+    }
     QList<qreal> shares(least.size(), 0);
     for (qsizetype c = 0; c < least.size(); ++c) {
         qreal width;
         if (sumMost <= kReferenceWidth)
             width = most[c];
-        else if (sumLeast < kReferenceWidth)
-            width = least[c] + (most[c] - least[c]) * (kReferenceWidth - sumLeast) / std::max(1.0, sumMost - sumLeast);
         else
-            width = least[c];
+            width = least[c] + (most[c] - least[c]) * (kReferenceWidth - sumLeast) / std::max(1.0, sumMost - sumLeast);
         shares[c] = width;
     }
     const qreal total = std::accumulate(shares.cbegin(), shares.cend(), 0.0);
     for (qreal &share : shares)
-        share = total > 0 ? share / total : 0;
-    return shares;
+        share = total > 0 ? 100 * share / total : 0;
+    return {shares, false};
 }
 
-// The first row from `from` with each cell given its column's share of the table's width, so
-// that every part of a table cut in parts has the same columns.
-QString withColumnWidths(QStringView html, qsizetype from, qsizetype to, const QList<qreal> &shares)
+// The first row from `from` with each cell given its column's width, so that every part of a
+// table cut in parts has the same columns.
+QString withColumnWidths(QStringView html, qsizetype from, qsizetype to, const ColumnWidths &widths)
 {
     QString out;
-    out.reserve(to - from + 16 * shares.size());
+    out.reserve(to - from + 16 * widths.values.size());
     qsizetype copied = from;
     int column = 0;
     bool inRow = false;
@@ -270,7 +285,9 @@ QString withColumnWidths(QStringView html, qsizetype from, qsizetype to, const Q
         } else if (inRow && !tag.closing && (named(tag, QLatin1StringView("td")) || named(tag, QLatin1StringView("th")))) {
             const qsizetype at = tag.start + 1 + tag.name.size();
             out += html.mid(copied, at - copied);
-            out += QStringLiteral(" width=\"%1%\"").arg(100 * shares.value(column++), 0, 'f', 2);
+            const qreal width = widths.values.value(column++);
+            out += widths.pixels ? QStringLiteral(" width=\"%1\"").arg(int(width))
+                                 : QStringLiteral(" width=\"%1%\"").arg(width, 0, 'f', 2);
             copied = at;
         }
     }
@@ -437,7 +454,7 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
             firstBlock = block;
         }
         const bool table = kBlocks[block].name == QLatin1StringView("table");
-        const QList<qreal> shares = table ? columnShares(html, blockStart, parts.constLast().end) : QList<qreal>();
+        const ColumnWidths widths = table ? columnWidths(html, blockStart, parts.constLast().end) : ColumnWidths();
         const Tag opening = nextTag(html, blockStart, html.size());
         const qreal overlap = table ? tablePartsOverlap(html.mid(opening.start, opening.end - opening.start)) : 0;
         for (qsizetype k = 0; k < parts.size(); ++k) {
@@ -446,7 +463,7 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
             RichTextPiece piece;
             piece.html = part.head;
             if (table)
-                piece.html += withColumnWidths(html, from, part.end, shares);
+                piece.html += withColumnWidths(html, from, part.end, widths);
             else
                 piece.html += html.mid(from, part.end - from);
             piece.html += part.tail;

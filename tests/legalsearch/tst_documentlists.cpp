@@ -982,20 +982,30 @@ private Q_SLOTS:
     void longTableInParts_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<int>("columns");
+        QTest::newRow("light") << false << 3;
+        QTest::newRow("dark") << true << 3;
+        // Wider than the view: each part is a row or two.
+        QTest::newRow("64 columns, light") << false << 64;
+        QTest::newRow("64 columns, dark") << true << 64;
     }
 
     void longTableInParts()
     {
         QFETCH(bool, dark);
+        QFETCH(int, columns);
         if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
             ThemeModel::instance()->toggleTheme();
-        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th></tr>");
-        for (int row = 1; row <= 400; ++row)
-            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td></tr>")
+        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th>")
+            + QStringLiteral("<th>列</th>").repeated(columns - 3) + QStringLiteral("</tr>");
+        for (int row = 1; row <= 400; ++row) {
+            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td>")
                          .arg(row)
                          .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
+            for (int column = 3; column < columns; ++column)
+                table += QStringLiteral("<td>%1</td>").arg(QStringLiteral("数").repeated((row + column) % 3 + 1));
+            table += QStringLiteral("</tr>");
+        }
         QVERIFY(openDocument(QStringLiteral("长表"), table + QStringLiteral("</table>")));
         QQuickItem *body = m_screens->find("mdDocBody");
         QVERIFY(body->property("count").toInt() > 10);
@@ -1023,7 +1033,7 @@ private Q_SLOTS:
         QVERIFY(seen.size() >= 2);
         for (const QList<int> &lefts : std::as_const(seen))
             QCOMPARE(lefts, seen.constFirst());
-        m_screens->screenshot(dark ? "document-long-table-dark" : "document-long-table-light");
+        m_screens->screenshot(QStringLiteral("document-%1-table-%2").arg(columns > 3 ? "wide" : "long", dark ? "dark" : "light"));
 
         // Find counts every row's match.
         m_screens->pressKey(Qt::Key_F, Qt::ControlModifier);
