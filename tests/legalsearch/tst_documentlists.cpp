@@ -594,11 +594,14 @@ private Q_SLOTS:
 
     // A document whose rendering takes long shows "加载中..." until it is in place; one that is
     // quick to render never does (the placeholder waits 50 ms, the 16 kB document takes a few).
+    // The long one is 2 MB of a 64-column table, the converter's slowest shape (about 0.3 s a
+    // megabyte here): 3 MB of law-like text converts in about 60 ms on a quick machine.
     void placeholderOnlyForALongRendering()
     {
         QVERIFY(open("/law", "lawList"));
         QVERIFY(pushViewer("MdDocDetail",
-            DocItem {.title = QStringLiteral("很长"), .content = SampleDocs::lawHtml(3000 * 1000), .time = {}, .unit = {}}));
+            DocItem {.title = QStringLiteral("很长"), .content = SampleDocs::shapeHtml(SampleDocs::Shape::WideTable, 2000 * 1000),
+                     .time = {}, .unit = {}}));
         // On a quick machine the placeholder shows for less than a poll's interval: watched as
         // it happens.
         auto *placeholder = qobject_cast<QQuickItem *>(m_screens->findObject("mdDocPlaceholder"));
