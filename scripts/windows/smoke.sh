@@ -43,6 +43,8 @@ fail() {
     if [ -n "${window:-}" ]; then
         import -silent -window "$window" "$shots/failed.png" 2>/dev/null &&
             echo "smoke: the window as it was: $shots/failed.png" >&2
+        echo "smoke: window $window: $(xdotool getwindowgeometry "$window" 2>&1 | tr '\n' ' ')" >&2
+        echo "smoke: pointer: $(xdotool getmouselocation 2>&1); windows named Tallyra: $(xdotool search --name '^Tallyra$' 2>/dev/null | tr '\n' ' ')" >&2
     fi
     if [ -n "$client_log" ] && [ -s "$client_log" ]; then
         echo "smoke: the end of the client's log ($client_log):" >&2
