@@ -181,8 +181,13 @@ if [ -n "$linux_client" ]; then
     client_log=$scratch/linux.log
     mkdir -p "$linux_home"
     started=$SECONDS
-    # Its passwords go to a throwaway keyring in a D-Bus session of its own.
-    HOME=$linux_home XDG_CONFIG_HOME=$linux_home/.config QT_QPA_PLATFORM=xcb \
+    # Its passwords go to a throwaway keyring in a D-Bus session of its own. Every XDG folder is
+    # its own: with the data folder of the tests run before (as the TEST command's are), the
+    # keyring daemon found their keyring, locked under another password, and its password prompt
+    # took the pointer from the client.
+    mkdir -m 700 -p "$linux_home/runtime"
+    HOME=$linux_home XDG_CONFIG_HOME=$linux_home/.config XDG_DATA_HOME=$linux_home/.local/share \
+        XDG_CACHE_HOME=$linux_home/.cache XDG_RUNTIME_DIR=$linux_home/runtime QT_QPA_PLATFORM=xcb \
         dbus-run-session -- bash -c \
         'eval "$(printf "smoke\n" | gnome-keyring-daemon --unlock --components=secrets)"; exec "$@"' \
         linux "$linux_client" --deployment "$scratch/deployment.json" > "$scratch/linux.log" 2>&1 &
