@@ -5,6 +5,7 @@
 #include "screentestmain.h"
 #include "stallmeter.h"
 #include "testpreferences.h"
+#include "viewerpush.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -54,14 +55,8 @@ class TestDocPdfExport : public QObject
 
     bool pushViewer(const DocItem &doc)
     {
-        QQmlComponent pusher(m_screens->engine());
-        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
-                       "QtObject { required property var stack; required property docItem doc\n"
-                       "  Component.onCompleted: stack.push(\"qrc:/qt/qml/Tallyra/LegalSearch/MdDocDetail.qml\", { doc: doc }) }",
-                       QUrl("qrc:/pusher.qml"));
-        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
-            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))}, {"doc", QVariant::fromValue(doc)}}));
-        return pushed != nullptr && QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); });
+        return ::pushViewer(*m_screens, QStringLiteral("MdDocDetail"), doc)
+               && QTest::qWaitFor([this] { return m_screens->isShowing("mdDocDetail"); });
     }
 
 private Q_SLOTS:

@@ -7,6 +7,7 @@
 #include "screentestmain.h"
 #include "testpreferences.h"
 #include "testserver.h"
+#include "viewerpush.h"
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>
@@ -131,19 +132,7 @@ class TestDocumentLists : public QObject
     }
 
     // Pushes a viewer for doc directly, as a list screen does.
-    bool pushViewer(const QString &viewer, const DocItem &doc)
-    {
-        QQmlComponent pusher(m_screens->engine());
-        pusher.setData("import QtQuick\nimport Tallyra.LegalSearch\n"
-                       "QtObject { required property var stack; required property docItem doc; required property url viewer\n"
-                       "  Component.onCompleted: stack.push(viewer, { doc: doc }) }",
-                       QUrl("qrc:/pusher.qml"));
-        std::unique_ptr<QObject> pushed(pusher.createWithInitialProperties(
-            {{"stack", QVariant::fromValue(m_screens->findObject("navigationStack"))},
-             {"doc", QVariant::fromValue(doc)},
-             {"viewer", QUrl("qrc:/qt/qml/Tallyra/LegalSearch/" + viewer + ".qml")}}));
-        return pushed != nullptr;
-    }
+    bool pushViewer(const QString &viewer, const DocItem &doc) { return ::pushViewer(*m_screens, viewer, doc); }
 
 
     // Where a position of a piece is drawn, in the window (the middle of its line).
