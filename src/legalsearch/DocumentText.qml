@@ -1,11 +1,12 @@
 import QtQuick
+import Tallyra.LegalSearch
 
 // A read-only rich document as a screen reader and a keyboard user meet it: it has the role
 // of a document, named by its title, so that a screen reader reads it by line and paragraph
 // (the program's accessibility layer gives it its text interface, see accessibletext.h); it is
 // reached by Tab, and the arrow keys move its caret through the text. A viewer that shows a
 // document in several pieces uses one of these per piece.
-TextEdit {
+DocPieceText {
     id: body
     property string title
     // Of a document shown in pieces: the whole document, read as one, and this piece's place

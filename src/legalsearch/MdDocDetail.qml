@@ -399,12 +399,10 @@ Page {
             bottomPadding: index === body.count - 1 ? 16 : 0
             title: screen.doc.title
             wholeDocument: accessibleText
-            // A table drawn once into a layer of its own and then only moved as the view
-            // scrolls: its hundreds of cells and borders would otherwise each be gone over
-            // against all the others by the window's renderer in every frame. (Text is cheaper
-            // drawn as it is.) Shown as it is drawn, so the layer needs no mirrored copy.
-            layer.enabled: table
-            layer.textureMirroring: ShaderEffectSource.NoMirroring
+            // A table is painted once as a picture and then only moved as the view scrolls:
+            // its hundreds of cells and borders would otherwise each be gone over by the
+            // window's renderer in every frame. (Text is cheaper drawn as it is.)
+            drawnAsPicture: table
             pieceIndex: index
             // The document's pointer area selects across the pieces.
             selectByMouse: false

@@ -49,9 +49,11 @@ void collect(const MD_CHAR *text, MD_SIZE size, void *userData)
         }
         out->task = Output::Task::None;
     }
+    // Solid borders: Qt otherwise paints an HTML table's cells inset, their lower and right
+    // edges half as dark again (nearly white on a light page).
     if (piece == "<table>\n") {
         out->html.append("<table border=\"1\" cellspacing=\"0\" cellpadding=\"6\" "
-                         "style=\"border-collapse: collapse; border-color: #9e9e9e;\">\n");
+                         "style=\"border-collapse: collapse; border-color: #9e9e9e; border-style: solid;\">\n");
         return;
     }
     if (piece.startsWith("<li class=\"task-list-item\">")) {

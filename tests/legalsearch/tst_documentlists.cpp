@@ -162,11 +162,11 @@ class TestDocumentLists : public QObject
     }
 
     // A law of numbered articles "第N条", some in tables and lists, long enough for many pieces.
-    static QString articles(int count)
+    static QString articles(int count, bool tables = true)
     {
         QString html;
         for (int n = 1; n <= count; ++n) {
-            if (n % 7 == 0)
+            if (tables && n % 7 == 0)
                 html += QStringLiteral("<table><tr><th>条</th><th>内容</th></tr><tr><td>第%1条</td><td><em>表内</em>文字</td></tr></table>").arg(n);
             else if (n % 5 == 0)
                 html += QStringLiteral("<ul><li>第%1条 列表</li></ul>").arg(n);
@@ -826,7 +826,9 @@ private Q_SLOTS:
     // Ctrl+End); zooming keeps it; Escape lets go of it and stays in the document.
     void selectAcrossPiecesWithTheKeyboard()
     {
-        QVERIFY(openDocument(QStringLiteral("键盘选择"), articles(200)));
+        // No tables: the selection starts at the end of the first piece, which must be text
+        // (a selection leaving a table takes its whole rows), wherever the pieces end.
+        QVERIFY(openDocument(QStringLiteral("键盘选择"), articles(200, false)));
         QQuickItem *body = m_screens->find("mdDocBody");
         const int length = piece(0)->property("length").toInt();
         piece(0)->setProperty("cursorPosition", length - 2);

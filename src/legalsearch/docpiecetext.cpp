@@ -1,0 +1,103 @@
+#include "docpiecetext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QQuickTextDocument>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <private/qquicktextedit_p_p.h>
+
+#include <algorithm>
+
+DocPieceText::DocPieceText(QQuickItem *parent)
+    : QQuickTextEdit(parent)
+{
+}
+
+void DocPieceText::setDrawnAsPicture(bool picture)
+{
+    if (picture == m_drawnAsPicture)
+        return;
+    m_drawnAsPicture = picture;
+    update();
+    Q_EMIT drawnAsPictureChanged();
+}
+
+void DocPieceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickTextEdit::geometryChange(newGeometry, oldGeometry);
+    // The picture covers the item: a new size is a new picture.
+    if (m_drawnAsPicture && newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QRectF DocPieceText::pictureRect()
+{
+    // The document may reach above the item (a table's part that overlaps the one before it
+    // by its border) and below it; across, what is beyond the item is not shown.
+    const QQuickTextEditPrivate *d = QQuickTextEditPrivate::get(this);
+    const qreal documentHeight = textDocument()->textDocument()->size().height();
+    const qreal top = std::min(0.0, d->yoff);
+    const qreal bottom = std::max(height(), d->yoff + documentHeight);
+    return QRectF(0, top, width(), bottom - top);
+}
+
+QImage DocPieceText::paintPicture(const QRectF &rect, qreal devicePixelRatio)
+{
+    QImage picture((rect.size() * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QTextDocument *document = textDocument()->textDocument();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Where the text edit places its document (its padding and alignment).
+    const QQuickTextEditPrivate *d = QQuickTextEditPrivate::get(this);
+    const QPointF origin(d->xoff - rect.x(), d->yoff - rect.y());
+    painter.translate(origin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(-origin, rect.size());
+    context.palette.setColor(QPalette::Text, color());
+    if (selectionStart() != selectionEnd()) {
+        QTextCursor cursor(document);
+        cursor.setPosition(selectionStart());
+        cursor.setPosition(selectionEnd(), QTextCursor::KeepAnchor);
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = cursor;
+        selection.format.setBackground(selectionColor());
+        selection.format.setForeground(selectedTextColor());
+        context.selections.append(selection);
+    }
+    document->documentLayout()->draw(&painter, context);
+    return picture;
+}
+
+QSGNode *DocPieceText::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QRectF rect = pictureRect();
+    const qint64 pixels = qint64(rect.width() * ratio) * qint64(rect.height() * ratio);
+    const bool picture = m_drawnAsPicture && pixels <= kMaxPicturePixels;
+    // The text edit keeps no pointers into its nodes that it uses without being handed them
+    // again: once they are gone, it builds them anew from no node.
+    if (oldNode && picture != m_nodeIsPicture) {
+        delete oldNode;
+        oldNode = nullptr;
+    }
+    m_nodeIsPicture = picture;
+    if (!picture)
+        return QQuickTextEdit::updatePaintNode(oldNode, data);
+    if (pixels <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    node->setTexture(window()->createTextureFromImage(paintPicture(rect, ratio)));
+    node->setRect(rect);
+    return node;
+}
