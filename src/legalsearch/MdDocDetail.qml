@@ -51,6 +51,12 @@ Page {
         }
     }
 
+    // Tables' pieces are laid out a few per frame, those in sight first.
+    DocLayoutPacer {
+        id: layoutPacer
+        view: body
+    }
+
     ZoomLevel {
         id: textZoom
         objectName: "docZoom"
@@ -178,6 +184,7 @@ Page {
             const piece = itemAtIndex(index)
             if (!piece)
                 return
+            piece.layOut()
             const rect = piece.positionToRectangle(find.currentStart)
             scrollTo(piece.y + rect.y - height / 3)
         }
@@ -195,13 +202,16 @@ Page {
                 scrollTo(top + rect.height - height)
         }
 
-        // The piece at index, made (and so laid out) when it was not.
+        // The piece at index, made and laid out when it was not.
         function pieceAt(index) {
             if (index < 0 || index >= count)
                 return null
             if (!itemAtIndex(index))
                 positionViewAtIndex(index, ListView.Contain)
-            return itemAtIndex(index)
+            const piece = itemAtIndex(index)
+            if (piece)
+                piece.layOut()
+            return piece
         }
 
         // The keyboard and the view go where the selection's active end is.
@@ -226,6 +236,7 @@ Page {
             const piece = itemAtIndex(index)
             if (!piece)
                 return null
+            piece.layOut()
             const local = mapToItem(piece, inX, inY)
             return { piece: index, position: piece.positionAt(local.x, local.y) }
         }
@@ -403,6 +414,9 @@ Page {
             // its hundreds of cells and borders would otherwise each be gone over by the
             // window's renderer in every frame. (Text is cheaper drawn as it is.)
             drawnAsPicture: table
+            pacer: layoutPacer
+            // A piece waiting to be laid out stands as tall as the others were.
+            height: laidOut ? implicitHeight : Math.max(implicitHeight, layoutPacer.typicalHeight)
             pieceIndex: index
             // The document's pointer area selects across the pieces.
             selectByMouse: false
@@ -413,8 +427,7 @@ Page {
             selectionColor: screen.Material.accentColor
             selectedTextColor: screen.Material.theme === Material.Dark ? "black" : "white"
             font.pixelSize: Math.round(15 * textZoom.factor)
-            // Laid out once, at the final width, rather than first at no width and then again.
-            text: width > 0 ? html : ""
+            source: html
 
             // The part of the document's selection in this piece, with the caret at its
             // active end.

@@ -22,15 +22,92 @@ void DocPieceText::setDrawnAsPicture(bool picture)
         return;
     m_drawnAsPicture = picture;
     update();
+    showSource();
     Q_EMIT drawnAsPictureChanged();
+}
+
+void DocPieceText::setSource(const QString &source)
+{
+    if (m_hasSource && source == m_source)
+        return;
+    m_hasSource = true;
+    m_source = source;
+    setLaidOut(false);
+    showSource();
+    Q_EMIT sourceChanged();
+}
+
+void DocPieceText::setPacer(DocLayoutPacer *pacer)
+{
+    if (pacer == m_pacer)
+        return;
+    m_pacer = pacer;
+    if (m_pacer)
+        m_pacer->track(this);
+    showSource();
+    Q_EMIT pacerChanged();
+}
+
+void DocPieceText::setNearView(bool near)
+{
+    if (near == m_nearView)
+        return;
+    m_nearView = near;
+    if (m_drawnAsPicture)
+        update();
+}
+
+void DocPieceText::setLaidOut(bool laidOut)
+{
+    if (laidOut == m_laidOut)
+        return;
+    m_laidOut = laidOut;
+    Q_EMIT laidOutChanged();
+}
+
+// The source is laid out once the piece has its width (not first at none and then again), at
+// once or on its turn.
+void DocPieceText::showSource()
+{
+    if (!m_hasSource || m_laidOut || width() <= 0)
+        return;
+    if (m_pacer && m_drawnAsPicture) {
+        // What a reused piece showed before is not this piece's.
+        if (!text().isEmpty())
+            setText(QString());
+        if (isVisible())
+            m_pacer->request(this);
+        return;
+    }
+    layOut();
+}
+
+void DocPieceText::layOut()
+{
+    if (!m_hasSource || m_laidOut)
+        return;
+    setText(m_source);
+    setLaidOut(true);
+    if (m_pacer)
+        m_pacer->laidOut(implicitHeight());
 }
 
 void DocPieceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickTextEdit::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() > 0 && oldGeometry.width() <= 0)
+        showSource();
     // The picture covers the item: a new size is a new picture.
     if (m_drawnAsPicture && newGeometry.size() != oldGeometry.size())
         update();
+}
+
+// A piece kept out of sight by the view waits again once it is shown again.
+void DocPieceText::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickTextEdit::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        showSource();
 }
 
 QRectF DocPieceText::pictureRect()
@@ -88,7 +165,7 @@ QSGNode *DocPieceText::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *da
     m_nodeIsPicture = picture;
     if (!picture)
         return QQuickTextEdit::updatePaintNode(oldNode, data);
-    if (pixels <= 0) {
+    if (pixels <= 0 || !m_nearView) {
         delete oldNode;
         return nullptr;
     }

@@ -333,6 +333,9 @@ class BenchLegalSearch : public QObject
         result.flickFrameMs = scrollToEnd(scrolled, 2500.0 / 60.0, std::min(maxFrames, 600)).longestFrameMs;
         result.shownMb = anonymousMb() - before;
         result.copyMs = copyAll();
+        // What was copied stays on the clipboard, the user's and not the viewer's: it goes
+        // before the memory the closed viewer leaves is measured.
+        QGuiApplication::clipboard()->clear();
         QMetaObject::invokeMethod(stack, "close");
         settle();
         result.closedMb = anonymousMb() - before;

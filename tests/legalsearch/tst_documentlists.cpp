@@ -9,6 +9,7 @@
 #include "testserver.h"
 #include "viewerpush.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -89,13 +90,14 @@ class TestDocumentLists : public QObject
         return QTest::qWaitFor([&] { return rows() == count && !DataModel::create(nullptr, nullptr)->lawLoading(); });
     }
 
-    // A piece of the document in the viewer on top, when the view has made it.
+    // A piece of the document in the viewer on top, once the view has made it and laid it out
+    // (a table's piece may wait a frame or more for its turn).
     QQuickItem *piece(int index) const
     {
         QQuickItem *item = nullptr;
         if (QQuickItem *body = m_screens->find("mdDocBody"))
             QMetaObject::invokeMethod(body, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
-        return item;
+        return item && item->property("laidOut").toBool() ? item : nullptr;
     }
 
     // The pieces the viewer on top has made so far (those in and near the view), in order.
@@ -973,6 +975,70 @@ private Q_SLOTS:
 
     // A table longer than a piece is shown in parts, each a piece, whose columns line up as one
     // table's; find marks its matches in every part.
+    // A table of 400 rows after a short paragraph.
+    static QString longTable(int columns)
+    {
+        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th>")
+            + QStringLiteral("<th>列</th>").repeated(columns - 3) + QStringLiteral("</tr>");
+        for (int row = 1; row <= 400; ++row) {
+            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td>")
+                         .arg(row)
+                         .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
+            for (int column = 3; column < columns; ++column)
+                table += QStringLiteral("<td>%1</td>").arg(QStringLiteral("数").repeated((row + column) % 3 + 1));
+            table += QStringLiteral("</tr>");
+        }
+        return table + QStringLiteral("</table>");
+    }
+
+    // A jump far into a wide table: the parts in sight are laid out over the next frames (a few
+    // a frame), and then stand one below the other with no gap or overlap; the keyboard going
+    // to the end lays out the piece it lands in at once.
+    void farJumpIntoAWideTable()
+    {
+        QVERIFY(openDocument(QStringLiteral("宽表"), longTable(64)));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        const int count = body->property("count").toInt();
+        QVERIFY(count > 100);
+        const auto inSight = [&] {
+            QList<QQuickItem *> made;
+            QQuickItem *content = body->property("contentItem").value<QQuickItem *>();
+            const qreal top = body->property("contentY").toReal();
+            for (QQuickItem *item : content->childItems()) {
+                if (item->inherits("DocPieceText") && item->isVisible() && item->y() + item->height() > top
+                    && item->y() < top + body->height())
+                    made.append(item);
+            }
+            std::sort(made.begin(), made.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            return made;
+        };
+        const auto allLaidOut = [&] {
+            const QList<QQuickItem *> made = inSight();
+            return !made.isEmpty()
+                && std::all_of(made.cbegin(), made.cend(), [](QQuickItem *item) { return item->property("laidOut").toBool(); });
+        };
+        const qreal middle = body->property("originY").toReal() + body->property("contentHeight").toReal() / 2;
+        body->setProperty("contentY", middle);
+        QTRY_VERIFY(allLaidOut());
+        // Laid out, the pieces have their own heights; the view places them again.
+        QTRY_VERIFY([&] {
+            const QList<QQuickItem *> made = inSight();
+            for (qsizetype i = 1; i < made.size(); ++i) {
+                const QQuickItem *above = made.at(i - 1);
+                if (std::abs(made.at(i)->y() - (above->y() + above->height())) > 0.5)
+                    return false;
+            }
+            return allLaidOut();
+        }());
+        m_screens->screenshot(QStringLiteral("document-wide-table-middle"));
+
+        m_screens->pressKey(Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(piece(count - 1));
+        QTRY_VERIFY(piece(count - 1)->hasActiveFocus());
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
     void longTableInParts_data()
     {
         QTest::addColumn<bool>("dark");
@@ -990,17 +1056,7 @@ private Q_SLOTS:
         QFETCH(int, columns);
         if ((ThemeModel::instance()->themeName() == QLatin1String("dark")) != dark)
             ThemeModel::instance()->toggleTheme();
-        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th>")
-            + QStringLiteral("<th>列</th>").repeated(columns - 3) + QStringLiteral("</tr>");
-        for (int row = 1; row <= 400; ++row) {
-            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td>")
-                         .arg(row)
-                         .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
-            for (int column = 3; column < columns; ++column)
-                table += QStringLiteral("<td>%1</td>").arg(QStringLiteral("数").repeated((row + column) % 3 + 1));
-            table += QStringLiteral("</tr>");
-        }
-        QVERIFY(openDocument(QStringLiteral("长表"), table + QStringLiteral("</table>")));
+        QVERIFY(openDocument(QStringLiteral("长表"), longTable(columns)));
         QQuickItem *body = m_screens->find("mdDocBody");
         QVERIFY(body->property("count").toInt() > 10);
         // The parts in view: the left edges of their first row's cells, in the window.
