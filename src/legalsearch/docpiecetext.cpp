@@ -69,7 +69,9 @@ void DocPieceText::setLaidOut(bool laidOut)
 // once or on its turn.
 void DocPieceText::showSource()
 {
-    if (!m_hasSource || m_laidOut || width() <= 0)
+    // Before the item is complete the text edit only keeps the text for later (no height to
+    // learn, no frame asked for).
+    if (!m_hasSource || m_laidOut || width() <= 0 || !isComponentComplete())
         return;
     if (m_pacer && m_drawnAsPicture) {
         // What a reused piece showed before is not this piece's.
@@ -84,7 +86,7 @@ void DocPieceText::showSource()
 
 void DocPieceText::layOut()
 {
-    if (!m_hasSource || m_laidOut)
+    if (!m_hasSource || m_laidOut || !isComponentComplete())
         return;
     setText(m_source);
     setLaidOut(true);
@@ -100,6 +102,12 @@ void DocPieceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
     // The picture covers the item: a new size is a new picture.
     if (m_drawnAsPicture && newGeometry.size() != oldGeometry.size())
         update();
+}
+
+void DocPieceText::componentComplete()
+{
+    QQuickTextEdit::componentComplete();
+    showSource();
 }
 
 // A piece kept out of sight by the view waits again once it is shown again.
