@@ -75,8 +75,8 @@ void DocLayoutPacer::updatePolish()
     timer.start();
     // At least one piece a frame, however long it takes.
     while (!m_waiting.isEmpty() && (m_laidOutThisFrame == 0 || m_spentNs + timer.nsecsElapsed() < kBudgetNs)) {
-        const QPointer<DocPieceText> piece = m_waiting.takeFirst();
-        piece->layOut();
+        if (const QPointer<DocPieceText> piece = m_waiting.takeFirst())
+            piece->layOut();
         ++m_laidOutThisFrame;
     }
     m_spentNs += timer.nsecsElapsed();

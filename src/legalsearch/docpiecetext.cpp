@@ -161,7 +161,7 @@ QImage DocPieceText::paintPicture(const QRectF &rect, qreal devicePixelRatio)
 QSGNode *DocPieceText::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
 {
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QRectF rect = pictureRect();
+    const QRectF rect = m_drawnAsPicture ? pictureRect() : QRectF();
     const qint64 pixels = qint64(rect.width() * ratio) * qint64(rect.height() * ratio);
     const bool picture = m_drawnAsPicture && pixels <= kMaxPicturePixels;
     // The text edit keeps no pointers into its nodes that it uses without being handed them
