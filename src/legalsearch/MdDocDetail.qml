@@ -181,10 +181,9 @@ Page {
             if (index < 0)
                 return
             positionViewAtIndex(index, ListView.Contain)
-            const piece = itemAtIndex(index)
+            const piece = pieceAt(index)
             if (!piece)
                 return
-            piece.layOut()
             const rect = piece.positionToRectangle(find.currentStart)
             scrollTo(piece.y + rect.y - height / 3)
         }
@@ -233,10 +232,9 @@ Page {
             let index = indexAt(inX, contentY + inY)
             if (index < 0)
                 index = contentY + inY < originY ? 0 : count - 1
-            const piece = itemAtIndex(index)
+            const piece = pieceAt(index)
             if (!piece)
                 return null
-            piece.layOut()
             const local = mapToItem(piece, inX, inY)
             return { piece: index, position: piece.positionAt(local.x, local.y) }
         }
