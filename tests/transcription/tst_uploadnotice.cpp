@@ -148,8 +148,11 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.setDefaultReply(answer);
         goElsewhere();
+        QSignalSpy shown(m_notifier, &DesktopNotifier::shown);
         upload(server, audioFile(QStringLiteral("会议 <b>01 &amp; 02.mp3")));
-        QTRY_COMPARE(m_service.notices.size(), 1);
+        // Waiting for the service's answer too, so that it cannot reach the next test.
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(m_service.notices.size(), 1);
         const TestNotificationService::Notice notice = m_service.notices.constFirst();
         // The file name stays as it is, in the summary, which services draw as plain text.
         QCOMPARE(notice.summary, summary);
@@ -169,8 +172,10 @@ private Q_SLOTS:
         server.setDefaultReply(ScriptedReply::json(R"({"success":true})"));
         upload(server, audioFile(QStringLiteral("in front.wav")));
         goElsewhere();
+        QSignalSpy shown(m_notifier, &DesktopNotifier::shown);
         upload(server, audioFile(QStringLiteral("away.wav")));
-        QTRY_COMPARE(m_service.notices.size(), 1);
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(m_service.notices.size(), 1);
         QCOMPARE(m_service.notices.constFirst().summary, QStringLiteral("音频上传完成：away.wav"));
     }
 
@@ -186,6 +191,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window->windowStates() & Qt::WindowMinimized);
         m_notifier->noticeUnlessActive(QStringLiteral("音频上传完成：a.wav"));
         QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(m_service.notices.size(), 1);
+        QCOMPARE(m_service.notices.constFirst().summary, QStringLiteral("音频上传完成：a.wav"));
         const uint id = shown.at(0).at(0).toUInt();
 
         Q_EMIT m_service.ActionInvoked(id + 100, QStringLiteral("default"));
