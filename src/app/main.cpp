@@ -1,3 +1,4 @@
+#include "freedmemory.h"
 #include "myapp.h"
 #include "processexit.h"
 #include "singleinstance.h"
@@ -23,5 +24,6 @@ static int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    FreedMemory::returnPromptly();
     return ProcessExit::endNow(run(argc, argv));
 }

@@ -1,5 +1,6 @@
 #include "mddocdetailstate.h"
 
+#include "freedmemory.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
 #include "richtextpieces.h"
@@ -7,28 +8,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace {
-
-// The conversion of a long document allocates tens of megabytes on a worker thread, and the
-// pieces of a closed document a few more; glibc keeps what is freed in its arenas (a worker's
-// most of all) for later allocations. Handing it back keeps the client as small after a
-// document as before it.
-// On a worker: trimming a large heap takes a while.
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
-#endif
-}
-
-} // namespace
 
 MdDocDetailState::MdDocDetailState(QObject *parent)
     : QObject(parent)
@@ -73,15 +53,16 @@ QCoro::Task<> MdDocDetailState::render(QString content)
     setReady(true);
     m_placeholderDelay.stop();
     setPlaceholderShown(false);
+    // The conversion of a long document allocated tens of megabytes on the worker.
     if (m_content.size() > kWorkerLength)
-        releaseFreedMemory();
+        FreedMemory::release();
 }
 
 MdDocDetailState::~MdDocDetailState()
 {
     // Once the rest of the screen (its pieces' views, the found texts) is gone too.
     if (m_content.size() > kWorkerLength)
-        QTimer::singleShot(kReleaseDelayMs, QCoreApplication::instance(), &releaseFreedMemory);
+        QTimer::singleShot(kReleaseDelayMs, QCoreApplication::instance(), &FreedMemory::release);
 }
 
 void MdDocDetailState::setReady(bool ready)

@@ -1,6 +1,7 @@
 #include "datamodel.h"
 #include "doccopier.h"
 #include "doclistmodel.h"
+#include "freedmemory.h"
 #include "docreader.h"
 #include "htmltomarkdown.h"
 #include "markdownrender.h"
@@ -685,6 +686,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    // The program's own handling of freed memory, measured with the rest.
+    FreedMemory::returnPromptly();
     // Every frame on this thread, where it is timed (see above).
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
