@@ -48,11 +48,11 @@ void DocPieceText::setPacer(DocLayoutPacer *pacer)
     Q_EMIT pacerChanged();
 }
 
-void DocPieceText::setNearView(bool near)
+void DocPieceText::setNearView(bool nearby)
 {
-    if (near == m_nearView)
+    if (nearby == m_nearView)
         return;
-    m_nearView = near;
+    m_nearView = nearby;
     if (m_drawnAsPicture)
         update();
 }

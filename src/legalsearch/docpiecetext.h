@@ -38,7 +38,7 @@ public:
     void setPacer(DocLayoutPacer *pacer);
     bool laidOutText() const { return m_laidOut; }
     // A piece far from the view keeps no picture (its pacer says which are near).
-    void setNearView(bool near);
+    void setNearView(bool nearby);
 
     // Lays the source out now, without waiting for a turn (what the keyboard, the pointer or a
     // match needs to find its place in).
