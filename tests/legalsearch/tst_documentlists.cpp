@@ -180,6 +180,22 @@ class TestDocumentLists : public QObject
 
     QObject *selection() const { return m_screens->findObject("docSelection"); }
 
+    // A table of 400 rows after a short paragraph.
+    static QString longTable(int columns)
+    {
+        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th>")
+            + QStringLiteral("<th>列</th>").repeated(columns - 3) + QStringLiteral("</tr>");
+        for (int row = 1; row <= 400; ++row) {
+            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td>")
+                         .arg(row)
+                         .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
+            for (int column = 3; column < columns; ++column)
+                table += QStringLiteral("<td>%1</td>").arg(QStringLiteral("数").repeated((row + column) % 3 + 1));
+            table += QStringLiteral("</tr>");
+        }
+        return table + QStringLiteral("</table>");
+    }
+
 private Q_SLOTS:
     // A function that failed half-way leaves its screens open: the next one still starts from
     // the login screen, so one failure is not reported again by every function after it.
@@ -973,24 +989,6 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
-    // A table longer than a piece is shown in parts, each a piece, whose columns line up as one
-    // table's; find marks its matches in every part.
-    // A table of 400 rows after a short paragraph.
-    static QString longTable(int columns)
-    {
-        QString table = QStringLiteral("<p>附表</p><table><tr><th>序号</th><th>科目</th><th>说明</th>")
-            + QStringLiteral("<th>列</th>").repeated(columns - 3) + QStringLiteral("</tr>");
-        for (int row = 1; row <= 400; ++row) {
-            table += QStringLiteral("<tr><td>%1</td><td>科目%1</td><td>%2</td>")
-                         .arg(row)
-                         .arg(QStringLiteral("说明文字").repeated(row % 9 + 1));
-            for (int column = 3; column < columns; ++column)
-                table += QStringLiteral("<td>%1</td>").arg(QStringLiteral("数").repeated((row + column) % 3 + 1));
-            table += QStringLiteral("</tr>");
-        }
-        return table + QStringLiteral("</table>");
-    }
-
     // A jump far into a wide table: the parts in sight are laid out over the next frames (a few
     // a frame), and then stand one below the other with no gap or overlap; the keyboard going
     // to the end lays out the piece it lands in at once.
@@ -1039,6 +1037,8 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // A table longer than a piece is shown in parts, each a piece, whose columns line up as one
+    // table's; find marks its matches in every part.
     void longTableInParts_data()
     {
         QTest::addColumn<bool>("dark");
