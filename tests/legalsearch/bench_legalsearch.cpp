@@ -54,6 +54,7 @@ class BenchLegalSearch : public QObject
     qint64 m_renderedAt = 0; // when the latest frame was drawn, before the driver presents it
     qint64 m_frameAt = 0; // when the latest frame was on screen
     std::function<void()> m_onFrame;
+    bool m_firstViewerSeen = false;
 
     // The per-shape viewings scroll whole documents frame by frame: one run each unless
     // TALLYRA_BENCH_RUNS asks for more, so that the whole benchmark stays within a CI run.
@@ -307,25 +308,33 @@ class BenchLegalSearch : public QObject
         const double before = anonymousMb();
         const qint64 start = m_clock.nsecsElapsed();
         QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
-        if (!waitForFrameShowing([this] { return currentScreen() != nullptr; }))
-            qFatal("the screen was not shown within 30 s");
-        result.firstFrameMs = double(m_frameAt - start) / 1e6;
         const auto placeholder = [this] {
             auto *label = currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocPlaceholder"));
             return label && label->isVisible();
         };
+        // One wait for both: the frame with the text may come right after the screen's first,
+        // before a second wait would have started watching (and the next frame may be the
+        // caret's blink, half a second later).
+        qint64 screenAt = -1;
         if (!waitForFrameShowing(
                 [&] {
+                    if (!currentScreen())
+                        return false;
+                    if (screenAt < 0)
+                        screenAt = m_frameAt;
                     result.placeholderSeen = result.placeholderSeen || placeholder();
                     return textShown();
                 },
                 showLimitMs)) {
+            if (screenAt < 0)
+                qFatal("the screen was not shown within %d s", showLimitMs / 1000);
             // Not shown in time: the other figures are not measured.
             result = {-1, -1, false, -1, -1, -1, -1, -1};
             QMetaObject::invokeMethod(stack, "close");
             settle();
             return result;
         }
+        result.firstFrameMs = double(screenAt - start) / 1e6;
         result.textMs = double(m_frameAt - start) / 1e6;
         auto *scrolled = currentScreen()->findChild<QQuickItem *>(scrolledName);
         result.pageFrameMs = scrollToEnd(scrolled, m_window->height() - 2, maxFrames).longestFrameMs;
@@ -599,6 +608,7 @@ private Q_SLOTS:
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
         QList<Viewing> ours;
+        firstViewerOfProcess();
         for (int run = 0; run < shapeRuns(); ++run) {
             QQuickItem *viewer = viewerStack();
             ours.append(view(viewer, lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
@@ -617,6 +627,30 @@ private Q_SLOTS:
                 kShapeFrames, kViewerShowLimitMs));
         }
         printViewing("MdDocDetail", shape, html, ours, kViewerShowLimitMs);
+    }
+
+    // What the first viewer a process opens costs once, whatever its document: the screen's
+    // types made, the Chinese faces found and their glyphs cached, the workers started. Kept for
+    // the process's life, it is said apart from what a shape costs, on a short document.
+    void firstViewerOfProcess()
+    {
+        if (m_firstViewerSeen)
+            return;
+        m_firstViewerSeen = true;
+        QQuickItem *viewer = viewerStack();
+        QMetaObject::invokeMethod(viewer, "close");
+        settle();
+        const double before = anonymousMb();
+        const qint64 start = m_clock.nsecsElapsed();
+        QMetaObject::invokeMethod(viewer, "open", Q_ARG(QVariant, lawDocument(SampleDocs::lawHtml(4000))));
+        if (!waitForFrameShowing([this] { return viewerShowsText(); }))
+            qFatal("the short document was not shown within 30 s");
+        const double textMs = double(m_frameAt - start) / 1e6;
+        QMetaObject::invokeMethod(viewer, "close");
+        settle();
+        qInfo("the process's first viewer (4 kB document): its text in %.1f ms, %.1f MB kept once closed (not "
+              "counted below)",
+            textMs, anonymousMb() - before);
     }
 
     void viewerShapesInOneItem_data()
