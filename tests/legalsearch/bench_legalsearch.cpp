@@ -53,8 +53,8 @@ class BenchLegalSearch : public QObject
     int m_frames = 0;
     qint64 m_renderedAt = 0; // when the latest frame was drawn, before the driver presents it
     qint64 m_frameAt = 0; // when the latest frame was on screen
+    qint64 m_shownAt = 0; // when the frame that waitForFrameShowing waited for was
     std::function<void()> m_onFrame;
-    bool m_firstViewerSeen = false;
 
     // The per-shape viewings scroll whole documents frame by frame: one run each unless
     // TALLYRA_BENCH_RUNS asks for more, so that the whole benchmark stays within a CI run.
@@ -116,7 +116,13 @@ class BenchLegalSearch : public QObject
     bool waitForFrameShowing(const std::function<bool()> &shown, int timeoutMs = 30000)
     {
         bool seen = false;
-        m_onFrame = [&] { seen = seen || shown(); };
+        // One call of the event loop may show several frames: the first that shows it counts.
+        m_onFrame = [&] {
+            if (!seen && shown()) {
+                seen = true;
+                m_shownAt = m_frameAt;
+            }
+        };
         QDeadlineTimer deadline(timeoutMs);
         while (!seen && !deadline.hasExpired()) {
             m_window->requestUpdate();
@@ -155,7 +161,7 @@ class BenchLegalSearch : public QObject
         QMetaObject::invokeMethod(stack, "open", Q_ARG(QVariant, properties));
         if (!waitForFrameShowing(shown))
             qFatal("the document was not shown within 30 s");
-        return double(m_frameAt - start) / 1e6;
+        return double(m_shownAt - start) / 1e6;
     }
 
     QQuickItem *currentScreen() const { return m_stack->property("currentItem").value<QQuickItem *>(); }
@@ -335,7 +341,7 @@ class BenchLegalSearch : public QObject
             return result;
         }
         result.firstFrameMs = double(screenAt - start) / 1e6;
-        result.textMs = double(m_frameAt - start) / 1e6;
+        result.textMs = double(m_shownAt - start) / 1e6;
         auto *scrolled = currentScreen()->findChild<QQuickItem *>(scrolledName);
         result.pageFrameMs = scrollToEnd(scrolled, m_window->height() - 2, maxFrames).longestFrameMs;
         scrolled->setProperty("contentY", scrolled->property("originY"));
@@ -608,7 +614,7 @@ private Q_SLOTS:
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
         QList<Viewing> ours;
-        firstViewerOfProcess();
+        const QByteArray first = firstViewing(html);
         for (int run = 0; run < shapeRuns(); ++run) {
             QQuickItem *viewer = viewerStack();
             ours.append(view(viewer, lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
@@ -627,30 +633,33 @@ private Q_SLOTS:
                 kShapeFrames, kViewerShowLimitMs));
         }
         printViewing("MdDocDetail", shape, html, ours, kViewerShowLimitMs);
+        qInfo("%s", first.constData());
     }
 
-    // What the first viewer a process opens costs once, whatever its document: the screen's
-    // types made, the Chinese faces found and their glyphs cached, the workers started. Kept for
-    // the process's life, it is said apart from what a shape costs, on a short document.
-    void firstViewerOfProcess()
+    // What a shape's first viewing in the process costs beyond later ones: the screen's types
+    // made, the faces found for its characters and their glyphs cached as drawn (tables are
+    // drawn as pictures, through other caches than text). Qt keeps those for the process's
+    // life, so they are said on a line of their own and not counted as what a viewing leaves.
+    QByteArray firstViewing(const QString &html)
     {
-        if (m_firstViewerSeen)
-            return;
-        m_firstViewerSeen = true;
         QQuickItem *viewer = viewerStack();
         QMetaObject::invokeMethod(viewer, "close");
         settle();
         const double before = anonymousMb();
         const qint64 start = m_clock.nsecsElapsed();
-        QMetaObject::invokeMethod(viewer, "open", Q_ARG(QVariant, lawDocument(SampleDocs::lawHtml(4000))));
-        if (!waitForFrameShowing([this] { return viewerShowsText(); }))
-            qFatal("the short document was not shown within 30 s");
-        const double textMs = double(m_frameAt - start) / 1e6;
+        QMetaObject::invokeMethod(viewer, "open", Q_ARG(QVariant, lawDocument(html)));
+        if (!waitForFrameShowing([this] { return viewerShowsText(); }, kViewerShowLimitMs))
+            qFatal("the document was not shown within %d s", kViewerShowLimitMs / 1000);
+        const double textMs = double(m_shownAt - start) / 1e6;
+        // Scrolled through, as the measured viewings are, so that every glyph was drawn.
+        auto *body = currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocBody"));
+        scrollToEnd(body, m_window->height() - 2, kShapeFrames);
         QMetaObject::invokeMethod(viewer, "close");
         settle();
-        qInfo("the process's first viewer (4 kB document): its text in %.1f ms, %.1f MB kept once closed (not "
-              "counted below)",
-            textMs, anonymousMb() - before);
+        return QString::asprintf("  before these, the first viewing in this process: its text in %.1f ms, %.1f MB "
+                                 "kept once closed (caches for the process's life, not counted above)",
+            textMs, anonymousMb() - before)
+            .toUtf8();
     }
 
     void viewerShapesInOneItem_data()
