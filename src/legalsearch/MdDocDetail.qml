@@ -173,7 +173,11 @@ Page {
         // destroyed and made again: the view holds a few pieces' worth, however long the
         // document.
         reuseItems: true
+        // A table too wide for the view (its columns cannot fit) is scrolled across to, as a
+        // page in a browser: the text around it still wraps at the view's width.
+        contentWidth: Math.max(width, layoutPacer.widestPiece)
         ScrollBar.vertical: ViewScrollBar { id: scrollBar }
+        ScrollBar.horizontal: ViewScrollBar { id: acrossBar }
 
         // Brings the current match into sight, a third of the way down the view.
         function revealMatch() {
@@ -186,6 +190,7 @@ Page {
                 return
             const rect = piece.positionToRectangle(find.currentStart)
             scrollTo(piece.y + rect.y - height / 3)
+            revealAcross(piece, rect)
         }
 
         function scrollTo(y) {
@@ -199,6 +204,19 @@ Page {
                 scrollTo(top)
             else if (top + rect.height > contentY + height)
                 scrollTo(top + rect.height - height)
+            revealAcross(piece, rect)
+        }
+
+        // The same across, where a table is wider than the view: with the piece's padding
+        // beside the rectangle, so that the start of a line scrolls back to the page's edge.
+        function revealAcross(piece, rect) {
+            const left = piece.x + rect.x - piece.leftPadding
+            const right = piece.x + rect.x + rect.width + piece.rightPadding
+            const widest = originX + contentWidth - width
+            if (left < contentX)
+                contentX = Math.max(originX, left)
+            else if (right > contentX + width - scrollBar.width)
+                contentX = Math.min(widest, right - width + scrollBar.width)
         }
 
         // The piece at index, made and laid out when it was not.
@@ -348,6 +366,8 @@ Page {
             parent: body
             anchors.fill: parent
             anchors.rightMargin: scrollBar.width
+            // The bar across, while there is one, is the pointer's to drag.
+            anchors.bottomMargin: acrossBar.size < 1 ? acrossBar.height : 0
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             cursorShape: Qt.IBeamCursor
             preventStealing: true
@@ -375,14 +395,23 @@ Page {
             }
 
             // While the pointer is beyond an edge, the view scrolls towards it, faster the
-            // farther it is, and the selection follows.
+            // farther it is, and the selection follows (across too, over a table wider than
+            // the view).
             Timer {
+                readonly property real beyondY: pointer.mouseY < 0 ? pointer.mouseY
+                                                : Math.max(0, pointer.mouseY - pointer.height)
+                readonly property real beyondX: acrossBar.size >= 1 ? 0
+                                                : pointer.mouseX < 0 ? pointer.mouseX
+                                                : Math.max(0, pointer.mouseX - pointer.width)
                 interval: 16
                 repeat: true
-                running: (pointer.pressedButtons & Qt.LeftButton) && (pointer.mouseY < 0 || pointer.mouseY > pointer.height)
+                running: (pointer.pressedButtons & Qt.LeftButton) && (beyondX !== 0 || beyondY !== 0)
                 onTriggered: {
-                    const beyond = pointer.mouseY < 0 ? pointer.mouseY : pointer.mouseY - pointer.height
-                    body.scrollTo(body.contentY + Math.max(-80, Math.min(80, beyond)))
+                    if (beyondY !== 0)
+                        body.scrollTo(body.contentY + Math.max(-80, Math.min(80, beyondY)))
+                    if (beyondX !== 0)
+                        body.contentX = Math.max(body.originX, Math.min(body.contentX + Math.max(-80, Math.min(80, beyondX)),
+                                                                        body.originX + body.contentWidth - body.width))
                     const at = body.pointAt(pointer.mouseX, pointer.mouseY)
                     if (at)
                         selection.dragTo(at.piece, at.position)

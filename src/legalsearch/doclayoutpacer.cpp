@@ -89,8 +89,18 @@ void DocLayoutPacer::frameDone()
 {
     m_tracked.removeIf([this](const QPointer<DocPieceText> &piece) { return !piece || piece->pacer() != this; });
     const qreal margin = m_view ? m_view->height() / 4 : 0;
-    for (const QPointer<DocPieceText> &piece : std::as_const(m_tracked))
+    qreal widest = 0;
+    for (const QPointer<DocPieceText> &piece : std::as_const(m_tracked)) {
         piece->setNearView(piece->isVisible() && distanceFromView(piece) <= margin);
+        // A piece kept for reuse (hidden) is not part of the document shown.
+        if (piece->isVisible())
+            widest = std::max(widest, piece->neededWidth());
+    }
+    // Only a change that shows is worth a new extent of the view.
+    if (std::abs(widest - m_widestPiece) >= 1) {
+        m_widestPiece = widest;
+        Q_EMIT widestPieceChanged();
+    }
     m_spentNs = 0;
     m_laidOutThisFrame = 0;
     if (!m_waiting.isEmpty())

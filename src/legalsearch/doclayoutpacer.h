@@ -14,7 +14,8 @@ class DocPieceText;
 // it were on average; the view is filled in over the next frames. A piece laid out at once on
 // request (DocPieceText::layOut) is not delayed.
 // It also tells the pieces drawn as pictures which of them are in or near the view: only those
-// keep a picture (the view holds laid-out pieces far beyond what it shows).
+// keep a picture (the view holds laid-out pieces far beyond what it shows); and how wide the
+// widest piece the view holds is, so that the view scrolls across to a table too wide for it.
 class DocLayoutPacer : public QQuickItem
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ class DocLayoutPacer : public QQuickItem
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     // The height of the pieces laid out so far, on average: what a waiting piece stands for.
     Q_PROPERTY(qreal typicalHeight READ typicalHeight NOTIFY typicalHeightChanged)
+    // The width the widest piece the view holds draws in (DocPieceText::neededWidth), 0 while
+    // it holds none.
+    Q_PROPERTY(qreal widestPiece READ widestPiece NOTIFY widestPieceChanged)
 public:
     static constexpr qint64 kBudgetNs = 4'000'000;
 
@@ -31,6 +35,7 @@ public:
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
     qreal typicalHeight() const { return m_typicalHeight; }
+    qreal widestPiece() const { return m_widestPiece; }
 
     // The piece's picture is kept while it is in or near the view (see DocPieceText::setNearView).
     void track(DocPieceText *piece);
@@ -42,6 +47,7 @@ public:
 Q_SIGNALS:
     void viewChanged();
     void typicalHeightChanged();
+    void widestPieceChanged();
 
 protected:
     void updatePolish() override;
@@ -58,6 +64,7 @@ private:
     qint64 m_spentNs = 0; // in the frame under way
     int m_laidOutThisFrame = 0;
     qreal m_typicalHeight = 0;
+    qreal m_widestPiece = 0;
     qreal m_heights = 0;
     int m_measured = 0;
 };

@@ -7,6 +7,7 @@
 #include <QSGImageNode>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <private/qquicktextdocument_p.h>
 #include <private/qquicktextedit_p_p.h>
 
 #include <algorithm>
@@ -118,15 +119,23 @@ void DocPieceText::itemChange(ItemChange change, const ItemChangeData &value)
         showSource();
 }
 
+qreal DocPieceText::neededWidth() const
+{
+    const QQuickTextEditPrivate *d = QQuickTextEditPrivate::get(const_cast<DocPieceText *>(this));
+    const qreal documentWidth = d->document->size().width();
+    return std::max(width(), d->xoff + documentWidth + rightPadding());
+}
+
 QRectF DocPieceText::pictureRect()
 {
     // The document may reach above the item (a table's part that overlaps the one before it
-    // by its border) and below it; across, what is beyond the item is not shown.
+    // by its border) and below it, and beyond its right edge (a table too wide to fit, which
+    // the view scrolls across to).
     const QQuickTextEditPrivate *d = QQuickTextEditPrivate::get(this);
     const qreal documentHeight = textDocument()->textDocument()->size().height();
     const qreal top = std::min(0.0, d->yoff);
     const qreal bottom = std::max(height(), d->yoff + documentHeight);
-    return QRectF(0, top, width(), bottom - top);
+    return QRectF(0, top, neededWidth(), bottom - top);
 }
 
 QImage DocPieceText::paintPicture(const QRectF &rect, qreal devicePixelRatio)

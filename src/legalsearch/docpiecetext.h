@@ -40,6 +40,10 @@ public:
     // A piece far from the view keeps no picture (its pacer says which are near).
     void setNearView(bool nearby);
 
+    // How wide the piece draws: its width, or more where its document is wider than it can
+    // wrap to (a table whose columns cannot fit), with the padding on its right.
+    Q_INVOKABLE qreal neededWidth() const;
+
     // Lays the source out now, without waiting for a turn (what the keyboard, the pointer or a
     // match needs to find its place in).
     Q_INVOKABLE void layOut();

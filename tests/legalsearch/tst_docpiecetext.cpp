@@ -117,6 +117,23 @@ private Q_SLOTS:
         QVERIFY(darkPixels(image, QRect(10, top, 300, int(text->height()))) > 50);
     }
 
+    // A table wider than the piece (columns of fixed widths that cannot fit) is drawn whole,
+    // past the piece's right edge, where the view scrolls across to it.
+    void tableWiderThanThePiece_data() { tableBordersAboveAndInside_data(); }
+    void tableWiderThanThePiece()
+    {
+        QFETCH(bool, picture);
+        QQuickItem *text = piece(QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"6\"><tr>"
+                                                "<td width=\"340\">第一列</td><td width=\"200\">审计说明</td></tr></table>"),
+            0, picture);
+        QVERIFY(text);
+        qreal needed = 0;
+        QVERIFY(QMetaObject::invokeMethod(text, "neededWidth", Q_RETURN_ARG(qreal, needed)));
+        QVERIFY2(needed > 540, qPrintable(QString::number(needed)));
+        // The piece ends at x 310; the second column's text starts past 350.
+        QVERIFY(darkPixels(shot(), QRect(350, 50, 49, int(text->height()))) > 20);
+    }
+
     // A selected cell shows the selection's colour behind its text.
     void selectionIsDrawn()
     {

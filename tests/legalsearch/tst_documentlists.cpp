@@ -1037,6 +1037,60 @@ private Q_SLOTS:
         QVERIFY(back("loginScreen"));
     }
 
+    // A table whose columns cannot fit the view is scrolled across to: the view is as wide as
+    // the table, and the keyboard's caret brings its far columns into sight and the start of
+    // the document back; a document that fits does not scroll across.
+    void wideTableScrollsAcross()
+    {
+        QVERIFY(openDocument(QStringLiteral("宽表"), longTable(64)));
+        QQuickItem *body = m_screens->find("mdDocBody");
+        const qreal width = body->width();
+        QTRY_VERIFY2(body->property("contentWidth").toReal() > width + 200,
+            qPrintable(QString::number(body->property("contentWidth").toReal())));
+        QCOMPARE(body->property("contentX").toReal(), 0.0);
+        const auto caretInView = [&](QQuickItem *text) {
+            const QRectF caret = text->mapRectToItem(body, text->property("cursorRectangle").toRectF());
+            return caret.left() >= 0 && caret.right() <= width;
+        };
+
+        // Ctrl+End: the last cell of the last row, at the table's right.
+        m_screens->pressKey(Qt::Key_End, Qt::ControlModifier);
+        const int count = body->property("count").toInt();
+        QTRY_VERIFY(piece(count - 1) && piece(count - 1)->hasActiveFocus());
+        QTRY_VERIFY(body->property("contentX").toReal() > 200);
+        QVERIFY(caretInView(piece(count - 1)));
+        // The piece is drawn as wide as its table, past its own width.
+        QVERIFY(piece(count - 1)->width() < body->property("contentWidth").toReal());
+        m_screens->screenshot(QStringLiteral("document-wide-table-across"));
+        // Ctrl+Home: the document's start, at the page's left again.
+        m_screens->pressKey(Qt::Key_Home, Qt::ControlModifier);
+        QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
+        QTRY_COMPARE(body->property("contentX").toReal(), 0.0);
+
+        // Dragging beyond the view's right edge scrolls across, the selection following.
+        QQuickWindow *window = m_screens->window();
+        const QPoint inTable = body->mapToScene(QPointF(body->width() / 2, body->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, inTable);
+        const QPoint beyond = body->mapToScene(QPointF(body->width() + 30, body->height() / 2)).toPoint();
+        QTest::mouseMove(window, beyond);
+        QTRY_VERIFY(body->property("contentX").toReal() > 200);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, beyond);
+        QVERIFY(selection()->property("hasSelection").toBool());
+        QCOMPARE(body->property("contentY").toReal(), body->property("originY").toReal());
+        QVERIFY(back("lawList"));
+
+        QVERIFY(pushViewer("MdDocDetail", DocItem {.title = QStringLiteral("条文"), .content = articles(40), .time = {}, .unit = {}}));
+        QTRY_VERIFY(m_screens->isShowing("mdDocDetail") && piece(0) && piece(0)->hasActiveFocus());
+        body = m_screens->find("mdDocBody");
+        QCOMPARE(body->property("contentWidth").toReal(), body->width());
+        m_screens->pressKey(Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(body->property("atYEnd").toBool());
+        QCOMPARE(body->property("contentWidth").toReal(), body->width());
+        QCOMPARE(body->property("contentX").toReal(), 0.0);
+        QVERIFY(back("lawList"));
+        QVERIFY(back("loginScreen"));
+    }
+
     // A table longer than a piece is shown in parts, each a piece, whose columns line up as one
     // table's; find marks its matches in every part.
     void longTableInParts_data()
