@@ -394,6 +394,24 @@ Page {
                     body.followActive()
             }
 
+            // Shift with the wheel scrolls across, as in a browser (the wheel alone scrolls
+            // down; a wheel or touchpad that moves across scrolls across as it is).
+            WheelHandler {
+                objectName: "mdDocAcrossWheel"
+                target: null
+                acceptedModifiers: Qt.ShiftModifier
+                enabled: acrossBar.size < 1
+                onWheel: (event) => {
+                    const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 2
+                    if (delta === 0) {
+                        event.accepted = false
+                        return
+                    }
+                    body.contentX = Math.max(body.originX, Math.min(body.contentX - delta,
+                                                                    body.originX + body.contentWidth - body.width))
+                }
+            }
+
             // While the pointer is beyond an edge, the view scrolls towards it, faster the
             // farther it is, and the selection follows (across too, over a table wider than
             // the view).

@@ -29,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTest>
+#include <QWheelEvent>
 #include <deployment.h>
 #include <navigator.h>
 #include <preferences.h>
@@ -1067,8 +1068,28 @@ private Q_SLOTS:
         QTRY_VERIFY(piece(0) && piece(0)->hasActiveFocus());
         QTRY_COMPARE(body->property("contentX").toReal(), 0.0);
 
-        // Dragging beyond the view's right edge scrolls across, the selection following.
+        // Shift with the wheel scrolls across, and back.
         QQuickWindow *window = m_screens->window();
+        const QPointF middle = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
+        const auto shiftWheel = [&](int delta) {
+            QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::ShiftModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(window, &wheel);
+        };
+        shiftWheel(-240);
+        QTRY_VERIFY(body->property("contentX").toReal() > 100);
+        QCOMPARE(body->property("contentY").toReal(), body->property("originY").toReal());
+        shiftWheel(480);
+        QTRY_COMPARE(body->property("contentX").toReal(), 0.0);
+        // The wheel alone still scrolls down.
+        QWheelEvent down(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &down);
+        QTRY_VERIFY(body->property("contentY").toReal() > body->property("originY").toReal());
+        QCOMPARE(body->property("contentX").toReal(), 0.0);
+        body->setProperty("contentY", body->property("originY"));
+
+        // Dragging beyond the view's right edge scrolls across, the selection following.
         const QPoint inTable = body->mapToScene(QPointF(body->width() / 2, body->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, {}, inTable);
         const QPoint beyond = body->mapToScene(QPointF(body->width() + 30, body->height() / 2)).toPoint();
