@@ -15,6 +15,14 @@
 DocPieceText::DocPieceText(QQuickItem *parent)
     : QQuickTextEdit(parent)
 {
+    // What the picture shows of the caret.
+    const auto caretMoved = [this] {
+        if (m_drawnAsPicture)
+            update();
+    };
+    connect(this, &QQuickTextEdit::cursorPositionChanged, this, caretMoved);
+    connect(this, &QQuickTextEdit::cursorVisibleChanged, this, caretMoved);
+    connect(this, &QQuickItem::activeFocusChanged, this, caretMoved);
 }
 
 void DocPieceText::setDrawnAsPicture(bool picture)
@@ -164,6 +172,12 @@ QImage DocPieceText::paintPicture(const QRectF &rect, qreal devicePixelRatio)
         context.selections.append(selection);
     }
     document->documentLayout()->draw(&painter, context);
+    // The caret, where the keyboard reads: steady, the picture painted again as it moves.
+    if (hasActiveFocus() && isCursorVisible()) {
+        painter.resetTransform();
+        const QRectF caret = cursorRectangle();
+        painter.fillRect(QRectF(caret.x() - rect.x(), caret.y() - rect.y(), 1, caret.height()), color());
+    }
     return picture;
 }
 

@@ -12,7 +12,7 @@
 // view moves, which is most of a frame's time while a table scrolls. As a picture, a piece is
 // painted once when its text, selection, marks or size change, and then only moved.
 // Everything else (layout, selection, caret, keys, what a screen reader reads) is the text
-// edit's own.
+// edit's own; the picture shows the selection and the caret (without blinking) as it would.
 // Given its rich text as `source`, it lays it out once it has its width; a piece drawn as a
 // picture with a pacer waits for its turn (DocLayoutPacer), showing nothing meanwhile.
 class DocPieceText : public QQuickTextEdit

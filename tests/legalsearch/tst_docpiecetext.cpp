@@ -147,6 +147,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!hasColour(shot(), QRect(10, 50, 300, int(text->height())), 0xFF2196F3));
     }
 
+    // The caret shows in the picture where the keyboard is, and goes with the keyboard.
+    void caretIsDrawn()
+    {
+        QQuickItem *text = piece(table(2), 0, true);
+        QVERIFY(text);
+        text->setProperty("cursorVisible", true);
+        const QRect area(10, 50, 300, int(text->height()));
+        const int without = darkPixels(shot(), area);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        text->forceActiveFocus();
+        QVERIFY(text->hasActiveFocus());
+        // In the first cell's text (before the table stands an empty block of Qt's).
+        text->setProperty("cursorPosition", 2);
+        QTRY_VERIFY(darkPixels(shot(), area) > without + 10);
+        // The caret moves: the picture with it.
+        const QRectF first = text->property("cursorRectangle").toRectF();
+        const QImage before = shot();
+        text->setProperty("cursorPosition", 6);
+        QVERIFY(text->property("cursorRectangle").toRectF() != first);
+        QTRY_VERIFY(shot() != before);
+        text->setFocus(false);
+        QTRY_COMPARE(darkPixels(shot(), area), without);
+    }
+
     // The text's colour is the text edit's (white on a dark page, as in the dark theme).
     void textColourIsTheItems()
     {
