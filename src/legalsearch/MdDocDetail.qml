@@ -441,7 +441,7 @@ Page {
             id: piece
             required property string html
             required property real spaceAbove
-            required property bool table
+            required property bool picture
             required property int index
 
             objectName: "mdDocText"
@@ -457,8 +457,9 @@ Page {
             wholeDocument: accessibleText
             // A table is painted once as a picture and then only moved as the view scrolls:
             // its hundreds of cells and borders would otherwise each be gone over by the
-            // window's renderer in every frame. (Text is cheaper drawn as it is.)
-            drawnAsPicture: table
+            // window's renderer in every frame. (Text is cheaper drawn as it is, but for a list
+            // with its numbers in its text, to which Qt Quick would add bullets.)
+            drawnAsPicture: picture
             pacer: layoutPacer
             // A piece waiting to be laid out stands as tall as the others were.
             height: laidOut ? implicitHeight : Math.max(implicitHeight, layoutPacer.typicalHeight)

@@ -1,5 +1,7 @@
 #include "docpiecemodel.h"
 
+#include "listnumbers.h"
+
 int DocPieceModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -15,8 +17,8 @@ QVariant DocPieceModel::data(const QModelIndex &index, int role) const
         return piece.html;
     case SpaceAboveRole:
         return piece.spaceAbove;
-    case TableRole:
-        return piece.html.contains(QLatin1StringView("<table"));
+    case PictureRole:
+        return piece.html.contains(QLatin1StringView("<table")) || hasNumbersInText(piece.html);
     default:
         return {};
     }
@@ -24,7 +26,7 @@ QVariant DocPieceModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DocPieceModel::roleNames() const
 {
-    return {{HtmlRole, "html"}, {SpaceAboveRole, "spaceAbove"}, {TableRole, "table"}};
+    return {{HtmlRole, "html"}, {SpaceAboveRole, "spaceAbove"}, {PictureRole, "picture"}};
 }
 
 void DocPieceModel::setPieces(QList<RichTextPiece> pieces)

@@ -18,7 +18,9 @@ public:
     enum Role {
         HtmlRole = Qt::UserRole, // the piece's rich text
         SpaceAboveRole, // the space to leave above it (RichTextPiece::spaceAbove)
-        TableRole, // whether it holds a table, or a part of one
+        // Whether it is drawn as one picture (DocPieceText::drawnAsPicture): it holds a table,
+        // or a part of one, or a list that carries its numbers in its text.
+        PictureRole,
     };
     Q_ENUM(Role)
 

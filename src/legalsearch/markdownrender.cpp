@@ -1,5 +1,7 @@
 #include "markdownrender.h"
 
+#include "listnumbers.h"
+
 #include <QLibrary>
 
 #include <md4c-html.h>
@@ -77,5 +79,6 @@ QString renderMarkdown(const QString &markdown)
     // Inline HTML stays on (the converter writes <br> in table cells and emphasis that
     // delimiters cannot express); HTML blocks are never meant.
     mdHtml(source.constData(), MD_SIZE(source.size()), collect, &out, MD_DIALECT_GITHUB | MD_FLAG_NOHTMLBLOCKS, 0);
-    return QString::fromUtf8(out.html);
+    // Qt would number a list that starts at 5 from 1.
+    return numbersInListText(QString::fromUtf8(out.html));
 }

@@ -1,5 +1,7 @@
 #include "richtextpieces.h"
 
+#include "listnumbers.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMutex>
@@ -447,25 +449,29 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
         firstBlock = kNone;
         blocksInPiece = 0;
     };
-    // A long block in parts, each a piece; the piece gathered before it ends where it starts.
-    const auto cutInParts = [&](const QList<BlockPart> &parts, RichTextPiece::Joins joins) {
+    // A long block, whose text is `source` (the block's own, or as it is to be shown), in
+    // parts of it, each a piece; the piece gathered before it ends where it starts.
+    const auto cutInParts = [&](QStringView source, const QList<BlockPart> &parts, RichTextPiece::Joins joins,
+                                qsizetype blockEnd) {
         if (blocksInPiece > 1) {
             cut(blockStart);
             firstBlock = block;
         }
         const bool table = kBlocks[block].name == QLatin1StringView("table");
-        const ColumnWidths widths = table ? columnWidths(html, blockStart, parts.constLast().end) : ColumnWidths();
-        const Tag opening = nextTag(html, blockStart, html.size());
-        const qreal overlap = table ? tablePartsOverlap(html.mid(opening.start, opening.end - opening.start)) : 0;
+        const ColumnWidths widths = table ? columnWidths(source, 0, source.size()) : ColumnWidths();
+        const Tag opening = nextTag(source, 0, source.size());
+        const qreal overlap = table ? tablePartsOverlap(source.mid(opening.start, opening.end - opening.start)) : 0;
         for (qsizetype k = 0; k < parts.size(); ++k) {
             const BlockPart &part = parts.at(k);
-            const qsizetype from = k == 0 ? pieceStart : part.start;
             RichTextPiece piece;
             piece.html = part.head;
+            // The first part takes what stood before the block in its piece (a line break).
+            if (k == 0)
+                piece.html += html.mid(pieceStart, blockStart - pieceStart);
             if (table)
-                piece.html += withColumnWidths(html, from, part.end, widths);
+                piece.html += withColumnWidths(source, part.start, part.end, widths);
             else
-                piece.html += html.mid(from, part.end - from);
+                piece.html += source.mid(part.start, part.end - part.start);
             piece.html += part.tail;
             piece.head = part.head.size();
             piece.tail = part.tail.size();
@@ -477,7 +483,7 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
             }
             pieces.append(std::move(piece));
         }
-        pieceStart = parts.constLast().end;
+        pieceStart = blockEnd;
         lastBlock = block;
         previousBlock = block;
         firstBlock = kNone;
@@ -488,21 +494,27 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
     const auto blockEnds = [&](qsizetype end) {
         if (end - blockStart > longBlock) {
             const QLatin1StringView name = kBlocks[block].name;
+            QStringView source = html.mid(blockStart, end - blockStart);
+            QString numbered;
             QList<BlockPart> parts;
             RichTextPiece::Joins joins = RichTextPiece::Joins::SameBlock;
             if (name == QLatin1StringView("table")) {
                 // A table's rows cost Qt far more to lay out than text of their length: smaller
                 // parts keep each within a frame.
-                parts = tableParts(html, blockStart, end, partLength / 4);
+                parts = tableParts(source, 0, source.size(), partLength / 4);
             } else if (name == QLatin1StringView("ul") || name == QLatin1StringView("blockquote")) {
-                // Not a numbered list: Qt 6.4's rich text numbers every list from 1.
-                parts = containerParts(html, blockStart, end, partLength);
+                parts = containerParts(source, 0, source.size(), partLength);
+            } else if (name == QLatin1StringView("ol")) {
+                // Qt would number each part from 1: the numbers go in the items' text.
+                numbered = numbersInListText(source, true);
+                source = numbered;
+                parts = containerParts(source, 0, source.size(), partLength);
             } else if (name == QLatin1StringView("p")) {
-                parts = paragraphParts(html, blockStart, end, partLength);
+                parts = paragraphParts(source, 0, source.size(), partLength);
                 joins = RichTextPiece::Joins::SameLine;
             }
             if (!parts.isEmpty())
-                return cutInParts(parts, joins);
+                return cutInParts(source, parts, joins, end);
         }
         lastBlock = block;
         if (end - pieceStart >= pieceLength)

@@ -29,6 +29,9 @@ struct RichTextPiece {
 // Cuts rendered rich text (the HTML of renderMarkdown) into pieces at the boundaries of its
 // top-level blocks (paragraphs, headings, lists, tables, quotes, code, rules), so that a view
 // can lay out only the pieces on screen. Consecutive blocks are joined until a piece holds
-// about pieceLength characters; a block is never cut, so every list and table stays whole. The
-// pieces' texts joined give the text back unchanged. Safe on any thread.
+// about pieceLength characters; a block far longer is cut in parts (a table between rows, a
+// list between items, a quote between blocks, a paragraph between characters), each reopened
+// and closed by its head and tail. The pieces' texts joined, without their heads and tails,
+// give the text back unchanged, but for a long table's column widths and a long numbered
+// list's numbers, then written in its items' text (listnumbers.h). Safe on any thread.
 QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength = 1024);

@@ -71,11 +71,12 @@ enum class Shape {
     DeepList, // lists nested as deep as they go
     LongLine, // one paragraph without a line break
     ImageAlt, // pictures with alternative text between paragraphs
+    NumberedList, // one numbered list of some 10,000 items
 };
 
 // The shapes the document viewer must show without a long frame.
 constexpr Shape kViewerShapes[] {Shape::LawText, Shape::Blocks, Shape::LongTable, Shape::WideTable, Shape::DeepList,
-    Shape::LongLine, Shape::ImageAlt};
+    Shape::LongLine, Shape::ImageAlt, Shape::NumberedList};
 
 inline const char *shapeName(Shape shape)
 {
@@ -104,6 +105,8 @@ inline const char *shapeName(Shape shape)
         return "one long line";
     case Shape::ImageAlt:
         return "pictures' alternative text";
+    case Shape::NumberedList:
+        return "one numbered list";
     }
     return "";
 }
@@ -216,6 +219,11 @@ inline QString shapeHtml(Shape shape, qsizetype utf8Bytes)
         add(QStringLiteral("<p>"));
         fill([&](int) { return sentence(random, 200); });
         add(QStringLiteral("</p>"));
+        break;
+    case Shape::NumberedList:
+        add(QStringLiteral("<ol>"));
+        fill([&](int) { return QStringLiteral("<li>%1</li>").arg(sentence(random, 30)); });
+        add(QStringLiteral("</ol>"));
         break;
     case Shape::ImageAlt:
         fill([&](int n) {

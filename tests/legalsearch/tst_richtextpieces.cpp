@@ -1,5 +1,6 @@
 #include "docfind.h"
 #include "htmltomarkdown.h"
+#include "listnumbers.h"
 #include "markdownrender.h"
 #include "richtext.h"
 #include "richtextpieces.h"
@@ -8,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextList>
 #include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,6 +26,21 @@ QTextDocument *laidOut(const QString &html, QObject *parent)
     document->setHtml(html);
     document->setTextWidth(500);
     return document;
+}
+
+// The list items of a document as a reader sees them: Qt's marker, where the list has one,
+// then the item's text.
+QStringList shownItems(const QTextDocument &document)
+{
+    QStringList items;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QTextList *list = block.textList()) {
+            const bool marker = list->format().style() != QTextListFormat::ListStyleUndefined;
+            const QString text = block.text().trimmed();
+            items.append(marker ? list->itemText(block) + u' ' + text : text);
+        }
+    }
+    return items;
 }
 
 // The characters of a document in order, without the marks between blocks and frames.
@@ -190,6 +207,48 @@ private Q_SLOTS:
             QCOMPARE(rendered.count(header), 3);
             QCOMPARE(pieces.constFirst().html.count(header), 3);
         }
+    }
+
+    // A numbered list shows its own numbers, where Qt would number it from 1: one that starts
+    // at another number, and one long enough to be cut in parts (each of which Qt would number
+    // from 1 again). A list inside an item keeps its own numbering.
+    void numberedListsKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("from 3") << "<ol start=\"3\"><li>甲<li>乙</ol>" << QStringList {"3. 甲", "4. 乙"} << false;
+        QTest::newRow("an item's own list") << "<ol start=\"5\"><li>甲<ol><li>子</li><li>丑</li></ol></li><li>乙</li></ol>"
+                                            << QStringList {"5. 甲", "1. 子", "2. 丑", "6. 乙"} << false;
+        QTest::newRow("items of paragraphs") << "<ol start=\"2\"><li><p>甲</p><p>乙</p></li><li><p>丙</p></li></ol>"
+                                             << QStringList {"2. 甲", "3. 丙"} << false;
+        QTest::newRow("from 1, short: Qt's own") << "<ol><li>甲</li><li>乙</li></ol>" << QStringList {"1. 甲", "2. 乙"} << false;
+        for (const int first : {1, 7}) {
+            QString list = first == 1 ? QStringLiteral("<ol>") : QStringLiteral("<ol start=\"%1\">").arg(first);
+            QStringList shown;
+            for (int item = 0; item < 500; ++item) {
+                list += QStringLiteral("<li>第%1项 <em>列表</em></li>").arg(item);
+                shown.append(QStringLiteral("%1. 第%2项 列表").arg(first + item).arg(item));
+            }
+            QTest::addRow("long, from %d", first) << list + QStringLiteral("</ol>") << shown << true;
+        }
+    }
+
+    void numberedListsKeepTheirNumbers()
+    {
+        QFETCH(QString, html);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, cut);
+        const QString rendered = renderMarkdown(htmlToMarkdown(html));
+        const QList<RichTextPiece> pieces = splitRichText(rendered);
+        QCOMPARE(pieces.size() > 3, cut);
+        QObject owner;
+        QStringList found;
+        for (const RichTextPiece &piece : pieces)
+            found += shownItems(*laidOut(piece.html, &owner));
+        QCOMPARE(found, shown);
+        // The whole, as the PDF and a copy take it, says the same.
+        QCOMPARE(shownItems(*laidOut(rendered, &owner)), cut ? shownItems(*laidOut(numbersInListText(rendered), &owner)) : shown);
     }
 
     // Find counts its matches in each piece's text at the positions the piece's own text
