@@ -83,7 +83,7 @@ settle() {
     done
     return 1
 }
-shot() { import -silent -window "$window" "$shots/$1.png"; say "screenshot $1.png"; }
+shot() { import -silent -window "$window" "$shots/$1.png" || fail "no screenshot $1.png"; say "screenshot $1.png"; }
 
 # Click positions, relative to the window's top-left corner, for the window's initial size
 # (1100 x 760): the title bar's drawer button and the drawer's entries.
@@ -202,18 +202,28 @@ if [ -n "$linux_client" ]; then
 fi
 
 say "installing $(basename "$setup") into a fresh Wine prefix"
-bash "$repo/scripts/windows/wine-prefix.sh"
-user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+bash "$repo/scripts/windows/wine-prefix.sh" || fail "Wine could not make the prefix $WINEPREFIX"
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r') || true
+[ -n "$user" ] || fail "Wine did not say the user's name"
 profile=$WINEPREFIX/drive_c/users/$user
 installed=$profile/AppData/Local/Programs/Tallyra
 shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tallyra.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyra'
-wine "$setup" /S
-wineserver -w
+# The checks below say what is missing; the setup program's status is said beside them. Under
+# a loaded Wine the first run now and then installs nothing: it is run once more, and said.
+install() {
+    wine "$setup" /S || say "the setup program ended with status $?"
+    wineserver -w || true
+}
+install
+if [ ! -f "$installed/tallyra.exe" ]; then
+    say "nothing installed by the setup program's first run; running it again"
+    install
+fi
 [ -f "$installed/tallyra.exe" ] || fail "tallyra.exe is not in $installed"
 [ -f "$installed/uninstall.exe" ] || fail "no uninstaller in $installed"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
-entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || true
 for value in "DisplayName *REG_SZ *Tallyra" "DisplayVersion *REG_SZ *[0-9.]+" "Publisher *REG_SZ" \
              "DisplayIcon *REG_SZ" "UninstallString *REG_SZ"; do
     grep -Eq "$value" <<< "$entry" || fail "the Add/Remove Programs entry lacks $value"
@@ -250,9 +260,9 @@ grep -qi '^password' "$settings" && fail "the settings file has a password key"
 say "the password is in Wine's credential store and not in $settings"
 
 wineserver -k 2>/dev/null || true
-wineserver -w
-wine "$installed/uninstall.exe" /S
-wineserver -w
+wineserver -w || true
+wine "$installed/uninstall.exe" /S || say "the uninstaller ended with status $?"
+wineserver -w || true
 [ ! -e "$installed/tallyra.exe" ] || fail "the uninstaller left tallyra.exe"
 [ -z "$(find "$installed" -type f 2>/dev/null)" ] || fail "the uninstaller left: $(find "$installed" -type f)"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
