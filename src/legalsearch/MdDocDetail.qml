@@ -197,6 +197,10 @@ Page {
             contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
         }
 
+        function scrollAcrossTo(x) {
+            contentX = Math.max(originX, Math.min(x, originX + contentWidth - width))
+        }
+
         // Keeps the rectangle (in the piece's coordinates) in view.
         function reveal(piece, rect) {
             const top = piece.y + rect.y
@@ -212,11 +216,10 @@ Page {
         function revealAcross(piece, rect) {
             const left = piece.x + rect.x - piece.leftPadding
             const right = piece.x + rect.x + rect.width + piece.rightPadding
-            const widest = originX + contentWidth - width
             if (left < contentX)
-                contentX = Math.max(originX, left)
+                scrollAcrossTo(left)
             else if (right > contentX + width - scrollBar.width)
-                contentX = Math.min(widest, right - width + scrollBar.width)
+                scrollAcrossTo(right - width + scrollBar.width)
         }
 
         // The piece at index, made and laid out when it was not.
@@ -407,8 +410,7 @@ Page {
                         event.accepted = false
                         return
                     }
-                    body.contentX = Math.max(body.originX, Math.min(body.contentX - delta,
-                                                                    body.originX + body.contentWidth - body.width))
+                    body.scrollAcrossTo(body.contentX - delta)
                 }
             }
 
@@ -428,8 +430,7 @@ Page {
                     if (beyondY !== 0)
                         body.scrollTo(body.contentY + Math.max(-80, Math.min(80, beyondY)))
                     if (beyondX !== 0)
-                        body.contentX = Math.max(body.originX, Math.min(body.contentX + Math.max(-80, Math.min(80, beyondX)),
-                                                                        body.originX + body.contentWidth - body.width))
+                        body.scrollAcrossTo(body.contentX + Math.max(-80, Math.min(80, beyondX)))
                     const at = body.pointAt(pointer.mouseX, pointer.mouseY)
                     if (at)
                         selection.dragTo(at.piece, at.position)
