@@ -140,7 +140,7 @@ QRectF DocPieceText::pictureRect()
     // by its border) and below it, and beyond its right edge (a table too wide to fit, which
     // the view scrolls across to).
     const QQuickTextEditPrivate *d = QQuickTextEditPrivate::get(this);
-    const qreal documentHeight = textDocument()->textDocument()->size().height();
+    const qreal documentHeight = d->document->size().height();
     const qreal top = std::min(0.0, d->yoff);
     const qreal bottom = std::max(height(), d->yoff + documentHeight);
     return QRectF(0, top, neededWidth(), bottom - top);

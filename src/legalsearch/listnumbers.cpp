@@ -1,16 +1,17 @@
 #include "listnumbers.h"
 
+#include "richtexttags.h"
+
 #include <QList>
+
+using RichTextTags::named;
+using RichTextTags::nextTag;
+using RichTextTags::Tag;
 
 namespace {
 
 // The start tag of a list that carries its numbers in its text: no marker, Qt's indent.
 constexpr QLatin1StringView kNumberedInText("<ol style=\"list-style-type: none\">");
-
-bool isNameChar(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
 
 // The number in a start tag's start="N"; 1 where it has none that reads.
 int listStart(QStringView tag)
@@ -25,17 +26,10 @@ int listStart(QStringView tag)
     return ok && start >= 0 ? start : 1;
 }
 
-} // namespace
-
-bool hasNumbersInText(QStringView html)
+// Writes the numbers of every ordered list that does not start at 1 in its items' text, and
+// with outermost those of the first list too.
+QString withNumbersInText(QStringView html, bool outermost)
 {
-    return html.contains(kNumberedInText, Qt::CaseInsensitive);
-}
-
-QString numbersInListText(QStringView html, bool outermost)
-{
-    if (!outermost && !html.contains(QLatin1StringView("<ol start=\""), Qt::CaseInsensitive))
-        return html.toString();
     struct List {
         bool inText = false; // its items get their numbers here
         int next = 1;
@@ -45,51 +39,58 @@ QString numbersInListText(QStringView html, bool outermost)
     out.reserve(html.size() + html.size() / 32 + 64);
     qsizetype copied = 0;
     bool first = true;
-    for (qsizetype lt = html.indexOf(u'<'); lt >= 0; lt = html.indexOf(u'<', lt + 1)) {
-        const qsizetype gt = html.indexOf(u'>', lt);
-        if (gt < 0)
-            break;
-        const QStringView tag = html.mid(lt, gt + 1 - lt);
-        const bool closing = tag.size() > 1 && tag.at(1) == u'/';
-        qsizetype nameEnd = lt + (closing ? 2 : 1);
-        const qsizetype nameStart = nameEnd;
-        while (nameEnd < gt && isNameChar(html.at(nameEnd)))
-            ++nameEnd;
-        const QStringView name = html.mid(nameStart, nameEnd - nameStart);
-        const bool ordered = name.compare(QLatin1StringView("ol"), Qt::CaseInsensitive) == 0;
-        const bool list = ordered || name.compare(QLatin1StringView("ul"), Qt::CaseInsensitive) == 0;
-        if (list && closing) {
+    for (Tag tag = nextTag(html, 0, html.size()); tag.start >= 0; tag = nextTag(html, tag.end, html.size())) {
+        const bool ordered = named(tag, QLatin1StringView("ol"));
+        if ((ordered || named(tag, QLatin1StringView("ul"))) && tag.closing) {
             if (!open.isEmpty())
                 open.removeLast();
-        } else if (list) {
+        } else if (ordered || named(tag, QLatin1StringView("ul"))) {
+            const QStringView text = html.mid(tag.start, tag.end - tag.start);
             List entered;
-            if (ordered && tag.compare(kNumberedInText, Qt::CaseInsensitive) != 0) {
-                entered.next = listStart(tag);
+            if (ordered && text.compare(kNumberedInText, Qt::CaseInsensitive) != 0) {
+                entered.next = listStart(text);
                 entered.inText = entered.next != 1 || (outermost && first);
             }
             first = false;
             if (entered.inText) {
-                out += html.mid(copied, lt - copied);
+                out += html.mid(copied, tag.start - copied);
                 out += kNumberedInText;
-                copied = gt + 1;
+                copied = tag.end;
             }
             open.append(entered);
-        } else if (!closing && !open.isEmpty() && open.constLast().inText
-                   && name.compare(QLatin1StringView("li"), Qt::CaseInsensitive) == 0) {
+        } else if (!tag.closing && !open.isEmpty() && open.constLast().inText && named(tag, QLatin1StringView("li"))) {
             // The number goes where the item's text starts: in its first paragraph, if it
             // opens with one (a loose list's item), or else right after the tag.
-            qsizetype at = gt + 1;
-            qsizetype text = at;
-            while (text < html.size() && html.at(text).isSpace())
-                ++text;
-            if (html.mid(text).startsWith(QLatin1StringView("<p>"), Qt::CaseInsensitive))
-                at = text + 3;
+            qsizetype at = tag.end;
+            qsizetype start = at;
+            while (start < html.size() && html.at(start).isSpace())
+                ++start;
+            if (html.mid(start).startsWith(QLatin1StringView("<p>"), Qt::CaseInsensitive))
+                at = start + 3;
             out += html.mid(copied, at - copied);
             out += QString::number(open.last().next++) + QLatin1StringView(". ");
             copied = at;
         }
-        lt = gt;
     }
     out += html.mid(copied);
     return out;
+}
+
+} // namespace
+
+QString numbersInListText(const QString &html)
+{
+    if (!html.contains(QLatin1StringView("<ol start=\""), Qt::CaseInsensitive))
+        return html;
+    return withNumbersInText(html, false);
+}
+
+QString listWithNumbersInText(QStringView list)
+{
+    return withNumbersInText(list, true);
+}
+
+bool hasNumbersInText(QStringView html)
+{
+    return html.contains(kNumberedInText, Qt::CaseInsensitive);
 }

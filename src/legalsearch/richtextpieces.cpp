@@ -1,6 +1,7 @@
 #include "richtextpieces.h"
 
 #include "listnumbers.h"
+#include "richtexttags.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace {
+
+using RichTextTags::named;
+using RichTextTags::nextTag;
+using RichTextTags::Tag;
 
 // The elements that make a top-level block in the renderer's output, each with the smallest
 // block of its kind. Inline markup (emphasis, links, <br>) and the parts of lists and tables
@@ -40,11 +45,6 @@ constexpr std::array kBlocks = {
 };
 constexpr int kNone = -1;
 constexpr int kRule = int(kBlocks.size()) - 1; // <hr>: a block without a closing tag
-
-bool isLetterOrDigit(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
 
 int blockKind(QStringView name)
 {
@@ -89,39 +89,6 @@ qreal spaceBetween(int above, int below)
     return space;
 }
 
-
-// A tag in rich text: where it starts and ends, its name, whether it closes an element.
-struct Tag {
-    qsizetype start = -1;
-    qsizetype end = -1; // past its '>'
-    QStringView name;
-    bool closing = false;
-};
-
-Tag nextTag(QStringView html, qsizetype from, qsizetype limit)
-{
-    const qsizetype open = html.indexOf(u'<', from);
-    if (open < 0 || open >= limit)
-        return {};
-    const qsizetype close = html.indexOf(u'>', open + 1);
-    if (close < 0 || close >= limit)
-        return {};
-    Tag tag;
-    tag.start = open;
-    tag.end = close + 1;
-    tag.closing = open + 1 < close && html.at(open + 1) == u'/';
-    qsizetype nameEnd = open + (tag.closing ? 2 : 1);
-    const qsizetype nameStart = nameEnd;
-    while (nameEnd < close && isLetterOrDigit(html.at(nameEnd)))
-        ++nameEnd;
-    tag.name = html.mid(nameStart, nameEnd - nameStart);
-    return tag;
-}
-
-bool named(const Tag &tag, QLatin1StringView name)
-{
-    return tag.name.compare(name, Qt::CaseInsensitive) == 0;
-}
 
 // How far the parts of a table opened with `opening` overlap so that the border between them
 // is drawn as the one between two rows of the whole table (Qt draws a table's outer border
@@ -506,7 +473,7 @@ QList<RichTextPiece> splitRichText(QStringView html, qsizetype pieceLength)
                 parts = containerParts(source, 0, source.size(), partLength);
             } else if (name == QLatin1StringView("ol")) {
                 // Qt would number each part from 1: the numbers go in the items' text.
-                numbered = numbersInListText(source, true);
+                numbered = listWithNumbersInText(source);
                 source = numbered;
                 parts = containerParts(source, 0, source.size(), partLength);
             } else if (name == QLatin1StringView("p")) {

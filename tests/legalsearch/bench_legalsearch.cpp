@@ -613,53 +613,37 @@ private Q_SLOTS:
     {
         QFETCH(SampleDocs::Shape, shape);
         const QString html = SampleDocs::shapeHtml(shape, 1000 * 1000);
+        // What a shape's first viewing in the process costs beyond later ones: the screen's
+        // types made, the faces found for its characters and their glyphs cached as drawn
+        // (tables are drawn as pictures, through other caches than text). Qt keeps those for
+        // the process's life, so they are said on a line of their own and not counted as what
+        // a viewing leaves.
+        const Viewing first = viewInMdDocDetail(html);
         QList<Viewing> ours;
-        const QByteArray first = firstViewing(html);
-        for (int run = 0; run < shapeRuns(); ++run) {
-            QQuickItem *viewer = viewerStack();
-            ours.append(view(viewer, lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
-                [this] {
-                    QObject *selection = currentScreen()->findChild<QObject *>(QStringLiteral("docSelection"));
-                    QObject *copier = currentScreen()->findChild<QObject *>(QStringLiteral("docCopier"));
-                    QElapsedTimer timer;
-                    timer.start();
-                    QMetaObject::invokeMethod(selection, "selectAll");
-                    QMetaObject::invokeMethod(copier, "copy");
-                    const double ms = double(timer.nsecsElapsed()) / 1e6;
-                    if (QGuiApplication::clipboard()->text().size() < 1000)
-                        qFatal("nothing was copied");
-                    return ms;
-                },
-                kShapeFrames, kViewerShowLimitMs));
-        }
+        for (int run = 0; run < shapeRuns(); ++run)
+            ours.append(viewInMdDocDetail(html));
         printViewing("MdDocDetail", shape, html, ours, kViewerShowLimitMs);
-        qInfo("%s", first.constData());
+        qInfo("  before these, the first viewing in this process: its text in %.1f ms, %.1f MB kept once closed "
+              "(caches for the process's life, not counted above)",
+            first.textMs, first.closedMb);
     }
 
-    // What a shape's first viewing in the process costs beyond later ones: the screen's types
-    // made, the faces found for its characters and their glyphs cached as drawn (tables are
-    // drawn as pictures, through other caches than text). Qt keeps those for the process's
-    // life, so they are said on a line of their own and not counted as what a viewing leaves.
-    QByteArray firstViewing(const QString &html)
+    Viewing viewInMdDocDetail(const QString &html)
     {
-        QQuickItem *viewer = viewerStack();
-        QMetaObject::invokeMethod(viewer, "close");
-        settle();
-        const double before = anonymousMb();
-        const qint64 start = m_clock.nsecsElapsed();
-        QMetaObject::invokeMethod(viewer, "open", Q_ARG(QVariant, lawDocument(html)));
-        if (!waitForFrameShowing([this] { return viewerShowsText(); }, kViewerShowLimitMs))
-            qFatal("the document was not shown within %d s", kViewerShowLimitMs / 1000);
-        const double textMs = double(m_shownAt - start) / 1e6;
-        // Scrolled through, as the measured viewings are, so that every glyph was drawn.
-        auto *body = currentScreen()->findChild<QQuickItem *>(QStringLiteral("mdDocBody"));
-        scrollToEnd(body, m_window->height() - 2, kShapeFrames);
-        QMetaObject::invokeMethod(viewer, "close");
-        settle();
-        return QString::asprintf("  before these, the first viewing in this process: its text in %.1f ms, %.1f MB "
-                                 "kept once closed (caches for the process's life, not counted above)",
-            textMs, anonymousMb() - before)
-            .toUtf8();
+        return view(viewerStack(), lawDocument(html), [this] { return viewerShowsText(); }, QStringLiteral("mdDocBody"),
+            [this] {
+                QObject *selection = currentScreen()->findChild<QObject *>(QStringLiteral("docSelection"));
+                QObject *copier = currentScreen()->findChild<QObject *>(QStringLiteral("docCopier"));
+                QElapsedTimer timer;
+                timer.start();
+                QMetaObject::invokeMethod(selection, "selectAll");
+                QMetaObject::invokeMethod(copier, "copy");
+                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                if (QGuiApplication::clipboard()->text().size() < 1000)
+                    qFatal("nothing was copied");
+                return ms;
+            },
+            kShapeFrames, kViewerShowLimitMs);
     }
 
     void viewerShapesInOneItem_data()

@@ -1,6 +1,5 @@
 #include "docfind.h"
 #include "htmltomarkdown.h"
-#include "listnumbers.h"
 #include "markdownrender.h"
 #include "richtext.h"
 #include "richtextpieces.h"
@@ -247,8 +246,8 @@ private Q_SLOTS:
         for (const RichTextPiece &piece : pieces)
             found += shownItems(*laidOut(piece.html, &owner));
         QCOMPARE(found, shown);
-        // The whole, as the PDF and a copy take it, says the same.
-        QCOMPARE(shownItems(*laidOut(rendered, &owner)), cut ? shownItems(*laidOut(numbersInListText(rendered), &owner)) : shown);
+        // The rendering laid out whole says the same.
+        QCOMPARE(shownItems(*laidOut(rendered, &owner)), shown);
     }
 
     // Find counts its matches in each piece's text at the positions the piece's own text
